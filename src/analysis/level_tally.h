@@ -1,0 +1,95 @@
+// The level tally: what one level's lumps add up to, for both programs.
+// Everything here is pure: the functions take record bytes and return counts.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "analysis/thing_table.h"
+
+namespace maplog {
+
+enum class Group : std::uint8_t { Easy, Medium, Hard };
+inline constexpr std::array<Group, 3> kGroups{Group::Easy, Group::Medium, Group::Hard};
+
+// What the user chose: skill choice 1 to 7 and whether multiplayer items count.
+struct Choices {
+  int skill = 0;
+  bool multiplayer = false;
+};
+
+// Whether the skill choice examines a skill group (1 easy, 2 medium, 3 hard,
+// 4 easy+medium, 5 medium+hard, 6 easy+hard, 7 all).
+bool examines(int skill, Group group);
+
+// Episode and mission from the latest ExMy marker, map from the latest MAPxx.
+struct LevelIdentity {
+  int episode = 0;
+  int mission = 0;
+  int map = 0;
+};
+
+// Raised by a counted boss thing on its own boss level, turned into level ends
+// by the next sector record.
+struct BossFlags {
+  bool spm = false;  // type 7 on E3M8
+  bool cyb = false;  // type 16 on E2M8
+  bool bs = false;   // type 88 on MAP30
+};
+
+// What lives for one WAD file: the level identity and the boss flags.
+struct FileState {
+  LevelIdentity level;
+  BossFlags boss;
+};
+
+// One skill group's 59 counts. 64-bit so no lump, however large, can overflow them.
+struct GroupTally {
+  std::array<std::int64_t, kColumnCount> counts{};
+
+  std::int64_t operator[](Column c) const { return counts[static_cast<std::size_t>(columnIndex(c))]; }
+  void clear() { counts.fill(0); }
+};
+
+struct ThingTallies {
+  std::array<GroupTally, 3> groups;
+
+  GroupTally& operator[](Group g) { return groups[static_cast<std::size_t>(g)]; }
+  const GroupTally& operator[](Group g) const { return groups[static_cast<std::size_t>(g)]; }
+};
+
+inline constexpr std::size_t kThingRecordSize = 10;
+inline constexpr std::size_t kLinedefRecordSize = 14;
+inline constexpr std::size_t kSectorRecordSize = 26;
+
+// Decodes THINGS records (10 bytes each; a trailing 9-byte remainder still
+// counts, since byte 9 is unused) and counts each kept thing in every group
+// that both the skill choice and its flags select. May be called chunk by chunk
+// as long as every chunk but the last holds whole records.
+void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
+                 ThingTallies& tallies, BossFlags& boss);
+
+struct LinedefTally {
+  std::int64_t exits = 0;
+  std::int64_t secretExits = 0;
+  std::int64_t crushers = 0;
+  std::int64_t teleporters = 0;
+};
+
+// Classifies LINEDEFS records (14 bytes; a record counts when its byte 6 is
+// present). Chunks as for tallyThings.
+void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally);
+
+struct SectorTally {
+  std::int64_t ends = 0;
+  std::int64_t secrets = 0;
+  std::int64_t damageAreas = 0;
+};
+
+// Classifies SECTORS records (26 bytes; a record counts when its first 25 bytes
+// are present), turning raised boss flags into ends at the first record.
+void tallySectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss);
+
+}  // namespace maplog

@@ -1,0 +1,44 @@
+#include "analysis/thing_table.h"
+
+namespace maplog {
+namespace {
+
+// Type -> column index + 1 (0: counted nowhere), built once from the table so
+// a lookup is one load whatever the type.
+struct TypeIndex {
+  std::array<std::uint8_t, 65536> slot{};
+
+  constexpr TypeIndex() {
+    for (const ThingColumn& row : kThingColumns) {
+      for (std::uint16_t type : row.types) {
+        if (type != 0) slot[type] = static_cast<std::uint8_t>(columnIndex(row.column) + 1);
+      }
+    }
+  }
+};
+
+const TypeIndex& typeIndex() {
+  static const TypeIndex index;
+  return index;
+}
+
+}  // namespace
+
+std::optional<Column> columnOfType(std::uint16_t type) {
+  const std::uint8_t slot = typeIndex().slot[type];
+  if (slot == 0) return std::nullopt;
+  return static_cast<Column>(slot - 1);
+}
+
+ColumnRange sectionColumns(Section section) {
+  int first = -1;
+  int count = 0;
+  for (int i = 0; i < kColumnCount; ++i) {
+    if (kThingColumns[static_cast<std::size_t>(i)].section != section) continue;
+    if (first < 0) first = i;
+    ++count;
+  }
+  return {first, count};
+}
+
+}  // namespace maplog

@@ -1,0 +1,192 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace maplog {
+namespace {
+
+std::string reason() { return std::strerror(errno); }
+
+bool writeAll(int fd, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = reason();
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The last line of a text, without its line end; lines end in LF, CR LF or
+// the end of the text.
+std::string lastLine(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  const std::size_t lf = text.rfind('\n');
+  return std::string(lf == std::string_view::npos ? text : text.substr(lf + 1));
+}
+
+}  // namespace
+
+std::optional<ReadOnlyFile> ReadOnlyFile::open(std::string_view dosName) {
+  const std::string path = hostPath(dosName);
+  if (path.empty()) return std::nullopt;
+  // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are kept.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return ReadOnlyFile(fd, static_cast<std::int64_t>(st.st_size));
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), length_(other.length_) {
+  other.fd_ = -1;
+}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    length_ = other.length_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t ReadOnlyFile::readAt(std::int64_t pos, void* buffer, std::size_t n) const {
+  if (pos < 0 || pos >= length_) return 0;
+  const std::int64_t left = length_ - pos;
+  if (static_cast<std::int64_t>(n) > left) n = static_cast<std::size_t>(left);
+  std::size_t done = 0;
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < n) {
+    const ssize_t got = ::pread(fd_, bytes + done, n - done, static_cast<off_t>(pos + static_cast<std::int64_t>(done)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::optional<AppendFile> AppendFile::open(std::string_view dosName, std::string& error) {
+  const std::string path = hostPath(dosName);
+  if (path.empty()) {
+    error = std::strerror(ENOENT);
+    return std::nullopt;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = reason();
+    return std::nullopt;
+  }
+  return AppendFile(fd);
+}
+
+AppendFile::AppendFile(AppendFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t AppendFile::length() const {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return 0;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool AppendFile::write(std::string_view bytes, std::string& error) { return writeAll(fd_, bytes, error); }
+
+bool AppendFile::close(std::string& error) {
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    error = reason();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> roundTripScratch(std::string_view preferredName, std::string_view line,
+                                            std::string& error) {
+  // Created exclusively and never through a link, so an existing file of
+  // that name, or a link planted there, is never opened, written or removed.
+  std::string name(preferredName);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    std::vector<char> pattern(name.begin(), name.end());
+    const std::string suffix = ".XXXXXX";
+    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
+    pattern.push_back('\0');
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) name = pattern.data();
+  }
+  if (fd < 0) {
+    error = "cannot create scratch file " + name + ": " + reason();
+    return std::nullopt;
+  }
+  struct stat created {};
+  fstat(fd, &created);
+  std::string text(line);
+  text += "\r\n";
+  const bool written = writeAll(fd, text, error);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    if (closed) error = "cannot write scratch file " + name + ": " + error;
+    else error = "cannot write scratch file " + name + ": " + reason();
+    ::unlink(name.c_str());
+    return std::nullopt;
+  }
+
+  // Read back through a fresh open, checked to be the very file created.
+  std::string back;
+  const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat opened {};
+  if (in < 0 || fstat(in, &opened) != 0 || opened.st_ino != created.st_ino || opened.st_dev != created.st_dev) {
+    error = "cannot read scratch file " + name + ": " + (in < 0 ? reason() : std::string("it was replaced"));
+    if (in >= 0) ::close(in);
+    return std::nullopt;
+  }
+  char buffer[256];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    back.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(in);
+  if (::unlink(name.c_str()) != 0) {
+    error = "cannot delete scratch file " + name + ": " + reason();
+    return std::nullopt;
+  }
+  return lastLine(back);
+}
+
+}  // namespace maplog

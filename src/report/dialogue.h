@@ -1,0 +1,26 @@
+// The report program's dialogue: the report file, the WAD file (or a
+// directory listing), the skill and multiplayer choices, the walk, and the
+// question whether to process another file.
+#pragma once
+
+#include "console/console.h"
+#include "report/report_front_end.h"
+
+namespace maplog {
+
+// How a question ended: with an answer, or with the program ending (QUIT or
+// the end of input).
+enum class Asked : bool { Answered, EndProgram };
+
+// The skill menu and number prompt, asked until 1 to 7 is given.
+Asked askSkill(Console& console, ReportRun& run);
+
+// The multiplayer question; QUIT ends the program.
+Asked askMultiplayer(Console& console, ReportRun& run);
+
+// Runs the dialogue from its first pass to its end; returns the exit status:
+// 0 for every normal end, 1 when the report or scratch file failed (the
+// reason is in run.failure).
+int runReportDialogue(Console& console, ReportRun& run);
+
+}  // namespace maplog

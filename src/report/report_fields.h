@@ -1,0 +1,25 @@
+// The report file's fields: every piece of text goes in cut or padded to a
+// fixed width, which is what keeps stored reports' columns where they are.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace maplog {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Text cut to its first `width` characters or padded with blanks to `width`.
+std::string field(std::string_view text, int width);
+
+// A number's number text in a field: no overflow mark, a long one is cut.
+std::string numberField(std::int64_t value, int width);
+
+// A count column: " +++" for 1000 or more, otherwise the number text in 4.
+std::string countField(std::int64_t value);
+
+// The boss brain column: " ++" for 100 or more, otherwise the number text in 3.
+std::string bossField(std::int64_t value);
+
+}  // namespace maplog

@@ -1,0 +1,50 @@
+// The report program's side of the directory walk: its lump handlers append
+// the report, and the screen shows the size line, each entry name and each
+// skill group's summary.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "analysis/level_tally.h"
+#include "console/console.h"
+#include "scanner/wad_walk.h"
+
+namespace maplog {
+
+inline constexpr std::string_view kScratchName = "BZQVD9EC";
+
+// What the report program keeps for the whole run.
+struct ReportRun {
+  std::string textFileName;       // the report file, as typed
+  std::string wadPath;            // as typed, or built from a listing
+  std::string displayName;        // the WAD file's name without its folders
+  std::string savedTextFileName;  // what SAME stands for at the report question
+  std::string savedWadName;       // what SAME stands for at the WAD question
+  Choices choices;
+  int levelCounter = 1;           // 1 until the first THINGS lump of a WAD file
+  std::string scratchName{kScratchName};
+  std::string failure;            // why the report could not be written; the run ends
+};
+
+class ReportFrontEnd : public WalkFrontEnd {
+ public:
+  ReportFrontEnd(Console& console, ReportRun& run) : console_(console), run_(run) {}
+
+  bool announce(std::string_view displayName, std::int64_t length) override;
+  void notice(std::string_view text) override;
+  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override;
+  bool entryDone(const DirEntry& entry) override;
+
+ private:
+  bool things(const DirEntry& entry, const ReadOnlyFile& file, FileState& state);
+  bool linedefs(const DirEntry& entry, const ReadOnlyFile& file);
+  bool sectors(const DirEntry& entry, const ReadOnlyFile& file, FileState& state);
+  bool reject(const DirEntry& entry);
+  void noticeCut(std::string_view lumpName, const DirEntry& entry, const ReadOnlyFile& file);
+
+  Console& console_;
+  ReportRun& run_;
+};
+
+}  // namespace maplog

@@ -1,0 +1,16 @@
+// The short summary of one skill group that the report program shows on the
+// screen while it writes the group's section.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/level_tally.h"
+
+namespace maplog {
+
+// The summary's lines, in order, without line ends.
+std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
+                                       const LevelIdentity& level);
+
+}  // namespace maplog

@@ -1,0 +1,130 @@
+#include "scanner/wad_walk.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "analysis/le_bytes.h"
+#include "platform/files.h"
+
+namespace maplog {
+namespace {
+
+constexpr std::int64_t kHeaderSize = 12;
+constexpr std::int64_t kEntrySize = 16;
+constexpr std::size_t kEntriesPerRead = 4096;
+
+// The decimal number that a piece of text begins with, after leading blanks;
+// 0 when it does not begin with a digit.
+int decimalValue(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  int value = 0;
+  while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    value = value * 10 + (text.front() - '0');
+    text.remove_prefix(1);
+  }
+  return value;
+}
+
+struct Directory {
+  std::int64_t offset = 0;
+  std::int64_t entries = 0;  // entries that lie wholly inside the file
+};
+
+// The directory as far as it lies inside the file, with a notice for any cut.
+Directory readDirectoryBounds(const ReadOnlyFile& file, WalkFrontEnd& frontEnd) {
+  std::uint8_t header[kHeaderSize];
+  if (file.readAt(0, header, kHeaderSize) != static_cast<std::size_t>(kHeaderSize)) {
+    frontEnd.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
+                    " BYTES, NO DIRECTORY READ");
+    return {};
+  }
+  const std::int32_t offset = readS32(header + 8);
+  const std::int32_t count = readS32(header + 4);
+  if (count <= 0) {
+    if (count < 0) frontEnd.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
+    return {};
+  }
+  if (offset < 0) {
+    frontEnd.notice("BAD DIRECTORY OFFSET " + std::to_string(offset) + ": NO DIRECTORY ENTRY READ");
+    return {};
+  }
+  const std::int64_t room = std::max<std::int64_t>(file.length() - offset, 0) / kEntrySize;
+  const std::int64_t inside = std::min<std::int64_t>(room, count);
+  if (inside < count) {
+    frontEnd.notice("DIRECTORY CUT: ONLY " + std::to_string(inside) + " OF " + std::to_string(count) +
+                    " ENTRIES LIE INSIDE THE FILE");
+  }
+  return {offset, inside};
+}
+
+DirEntry decodeEntry(const std::uint8_t* bytes) {
+  DirEntry entry;
+  entry.lump.offset = readS32(bytes);
+  entry.lump.size = readS32(bytes + 4);
+  std::copy(bytes + 8, bytes + 16, entry.name.begin());
+  return entry;
+}
+
+// Marker parse, lump tests and the two offers of one finished entry.
+bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkFrontEnd& frontEnd, FileState& state) {
+  if (!frontEnd.entryRead(entry)) return false;
+  applyLevelMarker(entry.nameView(), state.level);
+  for (const LumpPattern& pattern : kLumpPatterns) {
+    if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
+    if (!frontEnd.lump(pattern.kind, entry, file, state)) return false;
+  }
+  return frontEnd.entryDone(entry);
+}
+
+}  // namespace
+
+void applyLevelMarker(std::string_view name, LevelIdentity& level) {
+  const bool episodeMarker = name.size() >= 3 && name[0] == 'E' && name[2] == 'M';
+  const bool mapMarker = name.substr(0, 3) == "MAP";
+  if (!episodeMarker && !mapMarker) return;
+  // Both kinds go through one parse that looks at the first character only.
+  if (name[0] == 'M') {
+    level.map = decimalValue(name.substr(3, 2));
+  } else {
+    level.episode = decimalValue(name.substr(1, 1));
+    level.mission = decimalValue(name.substr(3, 1));
+  }
+}
+
+std::string sizeLine(std::string_view displayName, std::int64_t length) {
+  return std::string(displayName) + " contains " + std::to_string(length) + " bytes.";
+}
+
+WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state) {
+  state = FileState{};
+  std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path);
+  if (!file || file->length() == 0) return WalkOutcome::Missing;
+  if (!frontEnd.announce(displayName, file->length())) return WalkOutcome::Stopped;
+
+  const Directory directory = readDirectoryBounds(*file, frontEnd);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(
+      std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
+  for (std::int64_t first = 0; first < directory.entries;) {
+    const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
+    const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
+    const std::size_t got = file->readAt(directory.offset + first * kEntrySize, block.data(), want);
+    const std::int64_t whole = static_cast<std::int64_t>(got) / kEntrySize;
+    for (std::int64_t i = 0; i < whole; ++i) {
+      const DirEntry entry = decodeEntry(block.data() + i * kEntrySize);
+      if (!finishEntry(entry, *file, frontEnd, state)) {
+        state = FileState{};
+        return WalkOutcome::Stopped;
+      }
+    }
+    if (got < want) {
+      frontEnd.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
+      break;
+    }
+    first += batch;
+  }
+  state = FileState{};
+  return WalkOutcome::Finished;
+}
+
+}  // namespace maplog

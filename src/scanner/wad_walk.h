@@ -1,0 +1,74 @@
+// The level scanner: opens a WAD file, announces its size, walks its lump
+// directory in file order, keeps the level identity from level markers and
+// hands every THINGS, LINEDEFS, REJECT and SECTORS lump to the front end.
+// It knows lump names and level markers, nothing of reports or screens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/level_tally.h"
+#include "scanner/lump_reader.h"
+
+namespace maplog {
+
+class ReadOnlyFile;
+
+struct DirEntry {
+  Lump lump;
+  std::array<char, 8> name{};  // as stored: padded with NUL bytes
+
+  std::string_view nameView() const { return {name.data(), name.size()}; }
+};
+
+enum class LumpKind : std::uint8_t { Things, Linedefs, Reject, Sectors };
+
+// The lump tests, made in this order on the first n characters of the name,
+// exactly and case-sensitively.
+struct LumpPattern {
+  LumpKind kind;
+  std::string_view prefix;
+};
+inline constexpr std::array<LumpPattern, 4> kLumpPatterns{{
+    {LumpKind::Things, "THINGS"},
+    {LumpKind::Linedefs, "LINEDEFS"},
+    {LumpKind::Reject, "REJECT"},
+    {LumpKind::Sectors, "SECTORS"},
+}};
+
+// Applies a level marker (ExMy or MAPxx) in the entry name to the identity;
+// any other name leaves it as it is.
+void applyLevelMarker(std::string_view name, LevelIdentity& level);
+
+// "TEST.WAD contains 4096 bytes."
+std::string sizeLine(std::string_view displayName, std::int64_t length);
+
+// What the walk asks of the program that runs it. Every call that returns
+// false stops the walk at once (the program is ending).
+class WalkFrontEnd {
+ public:
+  virtual ~WalkFrontEnd() = default;
+  // The file is open and measured (not empty); the front end shows the size line.
+  virtual bool announce(std::string_view displayName, std::int64_t length) = 0;
+  // A line saying what of a damaged file was cut.
+  virtual void notice(std::string_view text) = 0;
+  // Every finished entry, before any test is made on it.
+  virtual bool entryRead(const DirEntry&) { return true; }
+  virtual bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) = 0;
+  // Every finished entry, after its lump call.
+  virtual bool entryDone(const DirEntry&) { return true; }
+};
+
+enum class WalkOutcome : std::uint8_t {
+  Finished,  // the whole directory was walked
+  Missing,   // no such file, or it is empty
+  Stopped,   // the front end ended the walk
+};
+
+// Walks one file. `state` starts the file with level identity 0 and all boss
+// flags clear, and is left that way when the walk ends.
+WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state);
+
+}  // namespace maplog
