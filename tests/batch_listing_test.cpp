@@ -205,11 +205,13 @@ class ListingScript : public testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  // Runs the script with `args` appended, as a Linux user would.
-  ScriptRun run(const std::string& args) {
+  // Runs the script with `args` appended, as a Linux user would, from the
+  // folder `cwd` when one is given.
+  ScriptRun run(const std::string& args, const fs::path& cwd = {}) {
     const fs::path errFile = root_ / "stderr.txt";
-    const std::string command = "sh " + shellQuote(MAPLOG_SOURCE_DIR "/scripts/make-dir-listing") +
-                                " " + args + " 2>" + shellQuote(errFile.string());
+    std::string command = "sh " + shellQuote(MAPLOG_SOURCE_DIR "/scripts/make-dir-listing") + " " +
+                          args + " 2>" + shellQuote(errFile.string());
+    if (!cwd.empty()) command = "cd " + shellQuote(cwd.string()) + " && " + command;
     ScriptRun result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -272,8 +274,9 @@ TEST_F(ListingScript, ListsEveryWadOfTheFolderUnderItsPath) {
   // A bare line feed anywhere would keep a header line from setting its
   // folder, so every line must end CR LF.
   ASSERT_TRUE(result.out.ends_with("\r\n"));
-  for (std::size_t at = result.out.find('\n'); at != std::string::npos; at = result.out.find('\n', at + 1)) {
-    EXPECT_TRUE(at > 0 && result.out[at - 1] == '\r') << "bare line feed at byte " << at;
+  const std::string& out = result.out;
+  for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) {
+    EXPECT_TRUE(at > 0 && out[at - 1] == '\r') << "bare line feed at byte " << at;
   }
 }
 
@@ -288,6 +291,20 @@ TEST_F(ListingScript, WritesToTheNamedOutputFile) {
   ASSERT_EQ(toFile.status, 0) << toFile.err;
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(readFile(output), toStdout.out);
+}
+
+// The header must name the folder wherever the program is later run from.
+TEST_F(ListingScript, RelativeFolderIsListedUnderItsAbsolutePath) {
+  const fs::path folder = root_ / "wads";
+  fs::create_directory(folder);
+  touch(folder / "e1.wad", 5);
+
+  const ScriptRun absolute = run(shellQuote(folder.string()));
+  for (const char* relative : {"wads", "./wads/", "wads/../wads"}) {
+    const ScriptRun result = run(relative, root_);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, absolute.out) << "folder given as " << relative;
+  }
 }
 
 TEST_F(ListingScript, FolderWithBlankGetsNoHeaderAndBareNames) {
