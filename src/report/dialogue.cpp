@@ -3,26 +3,13 @@
 #include <array>
 
 #include "console/answers.h"
+#include "report/batch_mode.h"
 #include "platform/speaker.h"
 
 namespace maplog {
 namespace {
 
 enum class PassEnd : std::uint8_t { NextPass, EndProgram, Failed };
-
-struct Refusal {
-  std::string_view extension;
-  std::string_view line;
-};
-
-// Names that cannot be a report: the program's own kinds of file.
-constexpr std::array<Refusal, 5> kTextFileRefusals{{
-    {".WAD", "OOPS! TEXT FILE. NOT WAD FILE!!! TRY AGAIN"},
-    {".SYS", "OOPS! TEXT FILE. NOT SYS FILE!!! TRY AGAIN"},
-    {".COM", "OOPS! TEXT FILE. NOT COM FILE!!! TRY AGAIN"},
-    {".EXE", "OOPS! TEXT FILE. NOT EXE FILE!!! TRY AGAIN"},
-    {".BAT", "OOPS! TEXT FILE. NOT BAT FILE!!! TRY AGAIN"},
-}};
 
 constexpr std::array<std::string_view, 8> kSkillMenu{
     "Skill level(s) to examine",
@@ -58,13 +45,8 @@ Asked askTextFile(Console& console, ReportRun& run) {
       errorBeep(console);
       continue;
     }
-    const std::string extension = upperExtension(*answer);
-    const Refusal* refused = nullptr;
-    for (const Refusal& r : kTextFileRefusals) {
-      if (extension == r.extension) refused = &r;
-    }
-    if (refused != nullptr) {
-      console.line(refused->line);
+    if (std::optional<std::string> refused = refusedExtensionLine(*answer, "TEXT")) {
+      console.line(*refused);
       errorBeep(console);
       continue;
     }
@@ -117,16 +99,24 @@ PassEnd askAnotherFile(Console& console, ReportRun& run) {
 }
 
 PassEnd walkOneFile(Console& console, ReportRun& run) {
-  ReportFrontEnd frontEnd(console, run);
-  FileState state;
-  run.levelCounter = 1;
-  const WalkOutcome outcome = walkWad(run.wadPath, run.displayName, frontEnd, state);
-  if (outcome == WalkOutcome::Stopped) return PassEnd::Failed;
-  if (outcome == WalkOutcome::Missing) {
-    errorBeep(console);
-    console.line("MISSPELLED OR MISSING FILE");
-    if (!console.promptLine("PRESS <enter> TO REDO FROM THE BEGINNING")) return PassEnd::EndProgram;
-    return PassEnd::NextPass;
+  switch (walkReportFile(console, run)) {
+    case WalkEnd::EndProgram: return PassEnd::EndProgram;
+    case WalkEnd::Failed: return PassEnd::Failed;
+    case WalkEnd::Missing:
+      errorBeep(console);
+      console.line("MISSPELLED OR MISSING FILE");
+      if (!console.promptLine("PRESS <enter> TO REDO FROM THE BEGINNING")) return PassEnd::EndProgram;
+      return PassEnd::NextPass;
+    case WalkEnd::Finished: break;
+  }
+  return askAnotherFile(console, run);
+}
+
+PassEnd runListing(Console& console, ReportRun& run) {
+  switch (runBatchMode(console, run)) {
+    case BatchEnd::EndProgram: return PassEnd::EndProgram;
+    case BatchEnd::Failed: return PassEnd::Failed;
+    case BatchEnd::ListingDone: break;
   }
   return askAnotherFile(console, run);
 }
@@ -139,7 +129,7 @@ PassEnd runPass(Console& console, ReportRun& run) {
   console.line();
   const Source source = askDirectoryQuestion(console);
   if (source == Source::EndProgram) return PassEnd::EndProgram;
-  if (source == Source::Listing) return PassEnd::EndProgram;  // batch mode joins here
+  if (source == Source::Listing) return runListing(console, run);
   if (askWadFile(console, run) == Asked::EndProgram) return PassEnd::EndProgram;
   console.line();
   if (askSkill(console, run) == Asked::EndProgram) return PassEnd::EndProgram;
@@ -148,6 +138,29 @@ PassEnd runPass(Console& console, ReportRun& run) {
 }
 
 }  // namespace
+
+std::optional<std::string> refusedExtensionLine(std::string_view name, std::string_view kind) {
+  static constexpr std::array<std::string_view, 5> kRefused{".WAD", ".SYS", ".COM", ".EXE", ".BAT"};
+  const std::string extension = upperExtension(name);
+  for (std::string_view refused : kRefused) {
+    if (extension == refused) {
+      return "OOPS! " + std::string(kind) + " FILE. NOT " + std::string(refused.substr(1)) + " FILE!!! TRY AGAIN";
+    }
+  }
+  return std::nullopt;
+}
+
+WalkEnd walkReportFile(Console& console, ReportRun& run) {
+  ReportFrontEnd frontEnd(console, run);
+  FileState state;
+  run.levelCounter = 1;
+  switch (walkWad(run.wadPath, run.displayName, frontEnd, state)) {
+    case WalkOutcome::Finished: return WalkEnd::Finished;
+    case WalkOutcome::Missing: return WalkEnd::Missing;
+    case WalkOutcome::Stopped: break;
+  }
+  return run.failure.empty() ? WalkEnd::EndProgram : WalkEnd::Failed;
+}
 
 Asked askSkill(Console& console, ReportRun& run) {
   for (;;) {

@@ -3,6 +3,11 @@
 // question whether to process another file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
 #include "report/report_front_end.h"
 
@@ -12,11 +17,22 @@ namespace maplog {
 // the end of input).
 enum class Asked : bool { Answered, EndProgram };
 
+// The line refusing a name with one of the program's own kinds of file
+// (.WAD, .SYS, .COM, .EXE, .BAT) for a file of `kind` ("TEXT", "DIRECTORY"),
+// or none when the name may be used.
+std::optional<std::string> refusedExtensionLine(std::string_view name, std::string_view kind);
+
 // The skill menu and number prompt, asked until 1 to 7 is given.
 Asked askSkill(Console& console, ReportRun& run);
 
 // The multiplayer question; QUIT ends the program.
 Asked askMultiplayer(Console& console, ReportRun& run);
+
+enum class WalkEnd : std::uint8_t { Finished, Missing, EndProgram, Failed };
+
+// Runs the level scanner over run.wadPath with the report's lump handlers.
+// Missing means the file was missing or empty and nothing was shown for it.
+WalkEnd walkReportFile(Console& console, ReportRun& run);
 
 // Runs the dialogue from its first pass to its end; returns the exit status:
 // 0 for every normal end, 1 when the report or scratch file failed (the
