@@ -156,11 +156,14 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
   fstat(fd, &created);
   std::string text(line);
   text += "\r\n";
-  const bool written = writeAll(fd, text, error);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    if (closed) error = "cannot write scratch file " + name + ": " + error;
-    else error = "cannot write scratch file " + name + ": " + reason();
+  std::string writeError;
+  bool written = writeAll(fd, text, writeError);
+  if (::close(fd) != 0 && written) {
+    writeError = reason();
+    written = false;
+  }
+  if (!written) {
+    error = "cannot write scratch file " + name + ": " + writeError;
     ::unlink(name.c_str());
     return std::nullopt;
   }
