@@ -149,7 +149,7 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
     if (fd >= 0) name = pattern.data();
   }
   if (fd < 0) {
-    error = "cannot create scratch file " + name + ": " + reason();
+    error = "CANNOT CREATE SCRATCH FILE " + name + ": " + reason();
     return std::nullopt;
   }
   struct stat created {};
@@ -163,7 +163,7 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
     written = false;
   }
   if (!written) {
-    error = "cannot write scratch file " + name + ": " + writeError;
+    error = "CANNOT WRITE SCRATCH FILE " + name + ": " + writeError;
     ::unlink(name.c_str());
     return std::nullopt;
   }
@@ -173,7 +173,7 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
   const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat opened {};
   if (in < 0 || fstat(in, &opened) != 0 || opened.st_ino != created.st_ino || opened.st_dev != created.st_dev) {
-    error = "cannot read scratch file " + name + ": " + (in < 0 ? reason() : std::string("it was replaced"));
+    error = "CANNOT READ SCRATCH FILE " + name + ": " + (in < 0 ? reason() : std::string("it was replaced"));
     if (in >= 0) ::close(in);
     return std::nullopt;
   }
@@ -186,7 +186,7 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
   }
   ::close(in);
   if (::unlink(name.c_str()) != 0) {
-    error = "cannot delete scratch file " + name + ": " + reason();
+    error = "CANNOT DELETE SCRATCH FILE " + name + ": " + reason();
     return std::nullopt;
   }
   return lastLine(back);

@@ -74,7 +74,7 @@ bool ReportFrontEnd::things(const DirEntry& entry, const ReadOnlyFile& file, Fil
       std::optional<std::string> back = roundTripScratch(run_.scratchName, ratioPicture(figures.ratio), reason);
       if (!back) {
         writer.close();
-        run_.failure = "CANNOT USE SCRATCH FILE: " + reason;
+        run_.failure = reason;
         return false;
       }
       ratioText = *back;
