@@ -1,0 +1,147 @@
+// Writes the seed corpus of every fuzz target into the folder given as the
+// first argument: well-formed WADs made with the tests' WAD builder, the same
+// WADs deliberately broken, listings and answer lines. Run it again and
+// commit its output when the seeds should change:
+//   build-fuzz/fuzz/fuzz_make_corpus fuzz/corpus
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/wad_builder.h"
+
+namespace maplog::fuzz {
+namespace {
+
+using namespace std::string_literals;
+
+using test::Bytes;
+using test::LinedefRecord;
+using test::SectorRecord;
+using test::ThingRecord;
+using test::WadBuilder;
+
+// The first byte of a report or viewer seed chooses skill and multiplayer:
+// skill 1 + b % 7, multiplayer when b >= 128.
+std::uint8_t selector(int skill, bool multiplayer) {
+  // 133 is the first multiple of 7 at or above 128.
+  return static_cast<std::uint8_t>((multiplayer ? 133 : 0) + skill - 1);
+}
+
+// Three levels that reach every part of the handlers: monsters, weapons and
+// ammunition (a ratio through the scratch file), pick-ups, multiplayer-only
+// things, exits, crushers, secret and damaging sectors, and a reject table.
+WadBuilder threeLevels() {
+  WadBuilder wad;
+  wad.identification("IWAD");
+  wad.level("E1M1",
+            {{1}, {2}, {3}, {4}, {11}, {3004, 7}, {3004, 1}, {9, 6}, {3001, 4}, {3002}, {2001, 7}, {2007},
+             {2008}, {2049}, {2011}, {2012}, {2014}, {2015}, {2018}, {3001, 16}, {2035, 23}},
+            {{11}, {51}, {56}, {39}, {0}}, {{9}, {7}, {11}, {0}}, 24);
+  wad.level("E1M2", {{1}, {3005, 3}, {69}, {2003}, {2010}, {2046}, {2004}, {2047}, {83, 4}}, {{52}, {97}},
+            {{5}, {16}}, 8);
+  wad.level("MAP07", {{1}, {7}, {16}, {2006}, {17}, {8}, {2019}, {2013}, {2023}}, {{124}, {141}}, {{4}}, 0);
+  return wad;
+}
+
+Bytes withSelector(std::uint8_t first, const Bytes& image) {
+  Bytes out{first};
+  out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+void put(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directories(folder);
+  test::writeFile((folder / name).string(), bytes);
+}
+
+void put(const std::filesystem::path& folder, const std::string& name, std::string_view text) {
+  std::filesystem::create_directories(folder);
+  test::writeFile((folder / name).string(), text);
+}
+
+// Broken forms of one well-formed image, each a damage the walk must survive.
+std::vector<std::pair<std::string, Bytes>> brokenImages(const Bytes& good) {
+  std::vector<std::pair<std::string, Bytes>> out;
+  const auto patched = [&](std::size_t at, std::int32_t value) {
+    Bytes b = good;
+    test::putS32(b, at, value);
+    return b;
+  };
+  const std::size_t directory = static_cast<std::size_t>(good[8] | good[9] << 8 | good[10] << 16 | good[11] << 24);
+  out.emplace_back("count-max", patched(4, 0x7FFFFFFF));
+  out.emplace_back("count-negative", patched(4, -5));
+  out.emplace_back("offset-negative", patched(8, -16));
+  out.emplace_back("offset-past-end", patched(8, 0x7FFFFFF0));
+  out.emplace_back("directory-cut", Bytes(good.begin(), good.end() - 24));
+  out.emplace_back("lump-past-end", patched(directory + 16, static_cast<std::int32_t>(good.size()) - 4));
+  out.emplace_back("lump-size-huge", patched(directory + 16 + 4, 0x7FFFFFFF));
+  out.emplace_back("lump-size-negative", patched(directory + 16 + 4, -10));
+  out.emplace_back("lump-offset-negative", patched(directory + 16, -100));
+  out.emplace_back("header-cut", Bytes(good.begin(), good.begin() + 7));
+  return out;
+}
+
+void reportSeeds(const std::filesystem::path& folder) {
+  const Bytes good = threeLevels().build();
+  put(folder, "three-levels-skill7", withSelector(selector(7, false), good));
+  put(folder, "three-levels-skill3-multi", withSelector(selector(3, true), good));
+  put(folder, "three-levels-skill5", withSelector(selector(5, false), good));
+  for (const auto& [name, bytes] : brokenImages(good)) put(folder, name, withSelector(selector(7, true), bytes));
+
+  // Odd names and record remainders: THINGSXY and THINGS with NULs both
+  // match, lower case does not; 19 bytes of THINGS are two records.
+  WadBuilder odd;
+  odd.lump("E3M8").lump("THINGSXY", test::thingsLump({{7}, {3001}}));
+  Bytes nineteen = test::thingsLump({{3004}, {2001}});
+  nineteen.pop_back();
+  odd.lump("things", test::thingsLump({{3004}})).lump("THINGS", nineteen);
+  odd.lump("SECTORS", test::sectorsLump({{11}, {9}})).lump(std::string_view("\0REJECT", 7), Bytes(3, 0));
+  odd.lump("MAP30").lump("THINGS", test::thingsLump({{88}, {7}, {7}, {7}})).lump("SECTORS", test::sectorsLump({{0}}));
+  put(folder, "odd-names-bosses", withSelector(selector(7, false), odd.build()));
+
+  // A ratio of 100 or more is cut in the report's seven-byte field.
+  std::vector<ThingRecord> spiders(40, ThingRecord{7});
+  put(folder, "big-ratio", withSelector(selector(1, false), WadBuilder().level("E2M2", spiders).build()));
+
+  put(folder, "header-only", withSelector(selector(7, false), WadBuilder().build()));
+  put(folder, "one-byte", Bytes{selector(7, false), static_cast<std::uint8_t>('P')});
+}
+
+void listingSeeds(const std::filesystem::path& folder) {
+  put(folder, "dir-w",
+      std::string_view("\x05 Volume in drive C is DOOMDISK\r\n Volume Serial Number is 1234-5678\r\n"
+                       " Directory of C:\\DOOM\r\n\r\n[.]            [..]           DOOM.WAD       SETUP.EXE"
+                       "      E1.WAD\r\n        5 file(s)    12345678 bytes\r\n"));
+  put(folder, "dir-s",
+      std::string_view("\x20 Directory of C:\\DOOM\r\n\r\nDOOM.WAD       [MAPS]\r\n\r\n Directory of C:\\DOOM\\MAPS\r\n"
+                       "\r\nMAP01.WAD      MAP02.WAD\r\n"));
+  put(folder, "header-lf-only", std::string_view("\x01 Directory of C:\\X Y\nA.WAD\tB.WAD\r\nC.WAD\n"));
+  put(folder, "root-and-case", std::string_view("\x33 directory of c:\\\r\ne1.wad E1.WAD X.WAD.WAD END.WAD"));
+}
+
+void lineSeeds(const std::filesystem::path& folder) {
+  // First byte: 0 the pure rules line by line, 1 text questions, 2 numbers.
+  put(folder, "texts", "\x00  report.txt  \n\"a, b\" rest\n1,2\n\"open\n\tQUIT\nSAME\r\n"s);
+  put(folder, "numbers", "\x00"
+               "7\n-32768\n32768\n2.5\n-2.5\n+.5\n1e3\n 12 \n99999999999999999\n.\n"s);
+  put(folder, "ask-text", "\x01,\n\"\"\n\xff\xfe\x80 bad utf-8\nnul \0 inside\nlast"s);
+  put(folder, "ask-number", "\x02"
+               "abc\n40000\n\n3.49\n7"s);
+}
+
+}  // namespace
+}  // namespace maplog::fuzz
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  maplog::fuzz::reportSeeds(root / "fuzz_report_walk");
+  maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
+  maplog::fuzz::lineSeeds(root / "fuzz_line_input");
+  return 0;
+}
