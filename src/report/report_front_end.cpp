@@ -16,20 +16,6 @@ bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length)
 
 void ReportFrontEnd::notice(std::string_view text) { console_.line(text); }
 
-void ReportFrontEnd::noticeCut(std::string_view lumpName, const DirEntry& entry, const ReadOnlyFile& file) {
-  if (auto cut = lumpCutNotice(lumpName, entry.lump, file.length())) notice(*cut);
-}
-
-bool ReportFrontEnd::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
-  switch (kind) {
-    case LumpKind::Things: return things(entry, file, state);
-    case LumpKind::Linedefs: return linedefs(entry, file);
-    case LumpKind::Sectors: return sectors(entry, file, state);
-    case LumpKind::Reject: return reject(entry);
-  }
-  return true;
-}
-
 bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   // An entry whose name begins with a NUL is not shown at all.
   if (entry.name[0] == '\0') return true;
@@ -41,13 +27,7 @@ bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   return true;
 }
 
-bool ReportFrontEnd::things(const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
-  noticeCut("THINGS", entry, file);
-  ThingTallies tallies;
-  readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> records) {
-    tallyThings(records, run_.choices, state.level, tallies, state.boss);
-  });
-
+bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state) {
   ReportWriter writer(run_.textFileName);
   if (!writer.open()) {
     run_.failure = writer.error();
@@ -94,32 +74,23 @@ bool ReportFrontEnd::things(const DirEntry& entry, const ReadOnlyFile& file, Fil
   return true;
 }
 
-bool ReportFrontEnd::linedefs(const DirEntry& entry, const ReadOnlyFile& file) {
-  noticeCut("LINEDEFS", entry, file);
-  LinedefTally tally;
-  readLumpChunks(file, entry.lump, kLinedefRecordSize,
-                 [&](std::span<const std::uint8_t> records) { tallyLinedefs(records, tally); });
+bool ReportFrontEnd::linedefs(const LinedefTally& tally) {
   ReportWriter writer(run_.textFileName);
   if (writer.appendLine(linedefLine(tally))) return true;
   run_.failure = writer.error();
   return false;
 }
 
-bool ReportFrontEnd::sectors(const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
-  noticeCut("SECTORS", entry, file);
-  SectorTally tally;
-  readLumpChunks(file, entry.lump, kSectorRecordSize,
-                 [&](std::span<const std::uint8_t> records) { tallySectors(records, tally, state.boss); });
+bool ReportFrontEnd::sectors(const SectorTally& tally) {
   ReportWriter writer(run_.textFileName);
   if (writer.appendLine(sectorLine(tally))) return true;
   run_.failure = writer.error();
   return false;
 }
 
-bool ReportFrontEnd::reject(const DirEntry& entry) {
-  // The reject size is the directory's figure; the lump itself is never read.
+bool ReportFrontEnd::reject(std::int32_t size) {
   ReportWriter writer(run_.textFileName);
-  if (writer.appendLine(rejectLine(entry.lump.size))) return true;
+  if (writer.appendLine(rejectLine(size))) return true;
   run_.failure = writer.error();
   return false;
 }

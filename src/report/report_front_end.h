@@ -8,7 +8,7 @@
 
 #include "analysis/level_tally.h"
 #include "console/console.h"
-#include "scanner/wad_walk.h"
+#include "scanner/tally_front_end.h"
 
 namespace maplog {
 
@@ -27,21 +27,20 @@ struct ReportRun {
   std::string failure;            // why the report could not be written; the run ends
 };
 
-class ReportFrontEnd : public WalkFrontEnd {
+class ReportFrontEnd : public TallyFrontEnd {
  public:
   ReportFrontEnd(Console& console, ReportRun& run) : console_(console), run_(run) {}
 
   bool announce(std::string_view displayName, std::int64_t length) override;
   void notice(std::string_view text) override;
-  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override;
   bool entryDone(const DirEntry& entry) override;
 
  private:
-  bool things(const DirEntry& entry, const ReadOnlyFile& file, FileState& state);
-  bool linedefs(const DirEntry& entry, const ReadOnlyFile& file);
-  bool sectors(const DirEntry& entry, const ReadOnlyFile& file, FileState& state);
-  bool reject(const DirEntry& entry);
-  void noticeCut(std::string_view lumpName, const DirEntry& entry, const ReadOnlyFile& file);
+  const Choices& thingChoices() const override { return run_.choices; }
+  bool things(const ThingTallies& tallies, const FileState& state) override;
+  bool linedefs(const LinedefTally& tally) override;
+  bool sectors(const SectorTally& tally) override;
+  bool reject(std::int32_t size) override;
 
   Console& console_;
   ReportRun& run_;

@@ -1,0 +1,28 @@
+// A walk front end that has the level lumps decoded for it: a cut lump is
+// noticed before it is read, its records are tallied as far as they lie
+// inside the file, and the program gets the finished tallies to show.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/level_tally.h"
+#include "scanner/wad_walk.h"
+
+namespace maplog {
+
+class TallyFrontEnd : public WalkFrontEnd {
+ public:
+  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) final;
+
+ protected:
+  // The skill and multiplayer choices that filter the THINGS records.
+  virtual const Choices& thingChoices() const = 0;
+  // The state holds the level identity the lump was counted under.
+  virtual bool things(const ThingTallies& tallies, const FileState& state) = 0;
+  virtual bool linedefs(const LinedefTally& tally) = 0;
+  virtual bool sectors(const SectorTally& tally) = 0;
+  // The REJECT lump is never read: its size is the directory entry's figure.
+  virtual bool reject(std::int32_t size) = 0;
+};
+
+}  // namespace maplog
