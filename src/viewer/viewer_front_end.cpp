@@ -1,0 +1,59 @@
+#include "viewer/viewer_front_end.h"
+
+#include "viewer/pacing.h"
+#include "viewer/pause.h"
+#include "viewer/viewer_screens.h"
+
+namespace maplog {
+
+bool ViewerFrontEnd::announce(std::string_view displayName, std::int64_t length) {
+  console_.line(sizeLine(displayName, length));
+  return sizePauseGoesOn(console_);
+}
+
+void ViewerFrontEnd::notice(std::string_view text) { console_.line(text); }
+
+bool ViewerFrontEnd::entryRead(const DirEntry& entry) {
+  if (pacingOf(run_.speed).entryLines) console_.line(viewerEntryLine(entry));
+  return true;
+}
+
+bool ViewerFrontEnd::entryDone(const DirEntry&) {
+  return !pacingOf(run_.speed).pauseAfterEntry || pauseGoesOn(console_);
+}
+
+bool ViewerFrontEnd::sectionPause() { return !pacingOf(run_.speed).pauseAfterSections || pauseGoesOn(console_); }
+
+bool ViewerFrontEnd::things(const ThingTallies& tallies, const FileState& state) {
+  const ScreenContext context{run_.displayName, run_.choices.multiplayer, state.level};
+  for (Group group : kGroups) {
+    if (!examines(run_.choices.skill, group)) continue;
+    console_.clearScreen();
+    for (const std::string& line : viewerGroupScreen(group, tallies[group], context)) console_.line(line);
+    if (pauseFollowsGroup(run_.choices.skill, group) && !pauseGoesOn(console_)) return false;
+  }
+  return sectionPause();
+}
+
+bool ViewerFrontEnd::linedefs(const LinedefTally& tally) {
+  console_.line(viewerLinedefLine(tally));
+  return sectionPause();
+}
+
+bool ViewerFrontEnd::sectors(const SectorTally& tally) {
+  console_.line(viewerSectorLine(tally));
+  return sectionPause();
+}
+
+bool ViewerFrontEnd::reject(std::int32_t size) {
+  switch (pacingOf(run_.speed).reject) {
+    case RejectShows::Nothing: return true;
+    case RejectShows::PauseOnly: return pauseGoesOn(console_);
+    case RejectShows::LineAndPause:
+      console_.line(viewerRejectLine(size));
+      return pauseGoesOn(console_);
+  }
+  return true;
+}
+
+}  // namespace maplog
