@@ -16,6 +16,10 @@ namespace {
 
 std::string reason() { return std::strerror(errno); }
 
+// A NUL cannot be part of a file name on this system: handed over as it is,
+// the name would stop at the NUL and open another file than the one typed.
+bool holdsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
 bool writeAll(int fd, std::string_view bytes, std::string& error) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -41,6 +45,7 @@ std::string lastLine(std::string_view text) {
 }  // namespace
 
 std::optional<ReadOnlyFile> ReadOnlyFile::open(std::string_view dosName) {
+  if (holdsNul(dosName)) return std::nullopt;
   const std::string path = hostPath(dosName);
   if (path.empty()) return std::nullopt;
   // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are kept.
@@ -88,6 +93,10 @@ std::size_t ReadOnlyFile::readAt(std::int64_t pos, void* buffer, std::size_t n) 
 }
 
 std::optional<AppendFile> AppendFile::open(std::string_view dosName, std::string& error) {
+  if (holdsNul(dosName)) {
+    error = std::strerror(EINVAL);
+    return std::nullopt;
+  }
   const std::string path = hostPath(dosName);
   if (path.empty()) {
     error = std::strerror(ENOENT);
