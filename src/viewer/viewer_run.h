@@ -20,8 +20,9 @@ struct ViewerRun {
   FileState file;            // level identity and boss flags
 };
 
-// The start of every pass: multiplayer off, view speed unset, level identity
-// and boss flags cleared; names and the skill choice are kept.
+// The start of every pass: multiplayer off, the view speed back to its first
+// value (both are asked again before they are used), level identity and boss
+// flags cleared; the names and the skill choice are kept.
 inline void startPass(ViewerRun& run) {
   run.choices.multiplayer = false;
   run.speed = ViewSpeed{};

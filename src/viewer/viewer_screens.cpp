@@ -8,10 +8,6 @@
 namespace maplog {
 namespace {
 
-std::string lastChars(const std::string& text, std::size_t n) {
-  return text.size() <= n ? text : text.substr(text.size() - n);
-}
-
 // Each group's title and the text that stands for a time-based ratio; the
 // easy group's text has two more leading blanks, as the viewer always showed.
 struct GroupTexts {
@@ -35,14 +31,9 @@ std::vector<std::string> viewerLevelLines(const ScreenContext& context) {
   std::vector<std::string> lines;
   lines.push_back((context.multiplayer ? "* " : "") + std::string(context.displayName));
   const LevelIdentity& level = context.level;
-  if (level.episode > 0) {
-    // One character each: the last of the number's text.
-    lines.push_back("E" + lastChars(numberText(level.episode), 1) + "M" + lastChars(numberText(level.mission), 1));
-  }
-  if (level.map > 0) {
-    const std::string map = numberText(level.map);
-    lines.push_back(level.map < 10 ? "MAP0" + lastChars(map, 1) : "MAP" + lastChars(map, 2));
-  }
+  // The level numbers are shown by the last characters of their number texts.
+  if (level.episode > 0) lines.push_back("E" + cellText(level.episode, 1) + "M" + cellText(level.mission, 1));
+  if (level.map > 0) lines.push_back(level.map < 10 ? "MAP0" + cellText(level.map, 1) : "MAP" + cellText(level.map, 2));
   return lines;
 }
 
