@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/speaker.h"
+#include "report/dialogue.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -337,16 +341,17 @@ TEST_F(Maplogr, SkillAndMultiplayerRefusals) {
   EXPECT_FALSE(exists("r.txt"));
 }
 
-// The beep comes first, then the line, then the Enter prompt, then the
-// dialogue from its beginning with the names just typed under the banner.
+// The beep comes first, then the line, then the Enter prompt (whatever is
+// typed there, QUIT included, is ignored), then the dialogue from its
+// beginning with the names just typed under the banner.
 TEST_F(Maplogr, MissingWadFileStartsTheDialogueAgain) {
   writeFile(dir_.file("empty.wad"), Bytes{});
   const ProgramRun r = run({"r.txt", "n", "gone.wad", "3", "y", "typed, ignored", "r.txt", "n", "empty.wad", "1",
-                            "n", "", "quit"});
+                            "n", "QUIT", "quit"});
   const std::string missing = "\aMISSPELLED OR MISSING FILE\n" + kPressEnterPrompt;
   const std::string expected = "\f" + banner() + dialogueUpToWalk("r.txt", "gone.wad", "3", "y") + missing +
                                "typed, ignored\n" + "\f" + banner("r.txt", "gone.wad") +
-                               dialogueUpToWalk("r.txt", "empty.wad", "1", "n") + missing + "\n" + "\f" +
+                               dialogueUpToWalk("r.txt", "empty.wad", "1", "n") + missing + "QUIT\n" + "\f" +
                                banner("r.txt", "empty.wad") + kTextFilePrompt + "quit\n";
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.out, expected);
@@ -485,6 +490,39 @@ TEST_F(Maplogr, UnwritableReportEndsWithStatusOneAndOneLineNamingIt) {
   }
   EXPECT_FALSE(exists("nofolder"));
   EXPECT_EQ(folderNames(), std::vector<std::string>{"two.wad"});
+}
+
+// ---- the tones behind the bell bytes ---------------------------------------------
+
+class RecordingSpeaker : public Speaker {
+ public:
+  void tone(int hertz, int ticks) override { tones.emplace_back(hertz, ticks); }
+  std::vector<std::pair<int, int>> tones;
+};
+
+// Refused names and numbers beep longer than refused words; the bell bytes
+// above cannot show the length, so the dialogue runs here on string streams.
+TEST(ReportDialogueTones, PitchAndLengthOfEachRefusal) {
+  TempDir dir;
+  std::istringstream in(lfLines({"", "x.wad", "r.txt", "maybe", "n", "", dir.file("gone.wad"), "9", "1", "maybe", "n",
+                                 "", "quit"}));
+  std::ostringstream out;
+  RecordingSpeaker speaker;
+  Console console(in, out, speaker, {true, false});
+  ReportRun run;
+  EXPECT_EQ(runReportDialogue(console, run), 0);
+  const std::vector<std::pair<int, int>> expected = {
+      {100, 10},  // empty text-file name
+      {100, 10},  // .WAD text-file name
+      {100, 10},  // directory question: maybe
+      {100, 20},  // no WAD file name
+      {100, 20},  // skill 9
+      {100, 10},  // multiplayer question: maybe
+      {100, 10},  // missing WAD file
+  };
+  EXPECT_EQ(speaker.tones, expected);
+  const std::string shown = out.str();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\a'), 7);
 }
 
 }  // namespace
