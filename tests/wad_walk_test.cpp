@@ -15,6 +15,7 @@
 #include "platform/speaker.h"
 #include "report/report_front_end.h"
 #include "scanner/lump_reader.h"
+#include "scanner/tally_front_end.h"
 #include "scanner/wad_walk.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -351,6 +352,92 @@ TEST_F(WadWalk, NegativeLumpFieldsReadNothing) {
   const std::vector<std::string> expected = {"lump THINGS size -30 level 1/1/0 read 0",
                                              "lump LINEDEFS size 14 level 1/1/0 read 0"};
   EXPECT_EQ(walkBytes(wad).lumps, expected);
+}
+
+// ---- records as the handlers count them ----------------------------------------
+
+// Keeps the tallies the walk hands over, one entry per lump.
+class TallyRecorder : public TallyFrontEnd {
+ public:
+  bool announce(std::string_view, std::int64_t) override { return true; }
+  void notice(std::string_view text) override { notices.emplace_back(text); }
+  const Choices& thingChoices() const override { return choices; }
+  bool things(const ThingTallies& t, const FileState&) override {
+    thingTallies.push_back(t);
+    return true;
+  }
+  bool linedefs(const LinedefTally& t) override {
+    linedefTallies.push_back(t);
+    return true;
+  }
+  bool sectors(const SectorTally& t) override {
+    sectorTallies.push_back(t);
+    return true;
+  }
+  bool reject(std::int32_t size) override {
+    rejectSizes.push_back(size);
+    return true;
+  }
+
+  Choices choices{7, false};
+  std::vector<std::string> notices;
+  std::vector<ThingTallies> thingTallies;
+  std::vector<LinedefTally> linedefTallies;
+  std::vector<SectorTally> sectorTallies;
+  std::vector<std::int32_t> rejectSizes;
+};
+
+Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder) {
+  Bytes out;
+  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), record.begin(), record.end());
+  out.insert(out.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(remainder));
+  return out;
+}
+
+// Large lumps are read in pieces; every record, and a trailing one that is
+// complete enough, must still count exactly once.
+TEST_F(WadWalk, LargeLumpsCountEveryRecordAcrossReads) {
+  const Bytes wad = WadBuilder()
+                        .lump("E3M8")
+                        .lump("THINGS", repeated(thingsLump({{7, 7}}), 2 * 8192 + 5, 9))
+                        .lump("LINEDEFS", repeated(linedefsLump({{97}}), 8192 + 3, 7))
+                        .lump("SECTORS", repeated(sectorsLump({{9}}), 8192 + 1, 25))
+                        .lump("REJECT", Bytes(3, 0))
+                        .build();
+  writeFile(dir_.file("big.wad"), wad);
+  TallyRecorder recorder;
+  FileState state;
+  ASSERT_EQ(walkWad(dir_.file("big.wad"), "BIG.WAD", recorder, state), WalkOutcome::Finished);
+  ASSERT_EQ(recorder.thingTallies.size(), 1U);
+  for (Group g : kGroups) EXPECT_EQ(recorder.thingTallies[0][g][Column::SPM], 2 * 8192 + 6);
+  ASSERT_EQ(recorder.linedefTallies.size(), 1U);
+  EXPECT_EQ(recorder.linedefTallies[0].teleporters, 8192 + 4);
+  ASSERT_EQ(recorder.sectorTallies.size(), 1U);
+  EXPECT_EQ(recorder.sectorTallies[0].secrets, 8192 + 2);
+  EXPECT_EQ(recorder.sectorTallies[0].ends, 1);  // the spider mastermind, once
+  EXPECT_EQ(recorder.rejectSizes, std::vector<std::int32_t>{3});
+  EXPECT_TRUE(recorder.notices.empty());
+}
+
+// A lump cut by the end of the file counts the records inside it, a trailing
+// part record by the same rule as inside the file.
+TEST_F(WadWalk, CutLumpCountsTheRecordsInsideTheFile) {
+  Bytes wad = WadBuilder().lump("MAP01").lump("THINGS", thingsLump({{3001, 7}})).build();
+  // Point THINGS at the last 29 bytes of the file and claim 100.
+  const std::size_t thingsEntry = wad.size() - 16;
+  Bytes tail = thingsLump({{3001, 7}, {3001, 7}, {3001, 7}});
+  tail.resize(29);
+  const auto at = static_cast<std::int32_t>(wad.size());
+  wad.insert(wad.end(), tail.begin(), tail.end());
+  putS32(wad, thingsEntry, at);
+  putS32(wad, thingsEntry + 4, 100);
+  writeFile(dir_.file("cut.wad"), wad);
+  TallyRecorder recorder;
+  FileState state;
+  ASSERT_EQ(walkWad(dir_.file("cut.wad"), "CUT.WAD", recorder, state), WalkOutcome::Finished);
+  EXPECT_EQ(recorder.notices, std::vector<std::string>{"THINGS LUMP CUT: ONLY 29 OF 100 BYTES LIE INSIDE THE FILE"});
+  ASSERT_EQ(recorder.thingTallies.size(), 1U);
+  EXPECT_EQ(recorder.thingTallies[0][Group::Easy][Column::IMP], 3);
 }
 
 // ---- the report program's entry lines ----------------------------------------
