@@ -109,6 +109,23 @@ void reportSeeds(const std::filesystem::path& folder) {
   put(folder, "one-byte", Bytes{selector(7, false), static_cast<std::uint8_t>('P')});
 }
 
+// Viewer seeds: the first byte picks skill, multiplayer and view speed
+// (skill 1 + b % 7, multiplayer (b / 7) % 2, speed (b / 14) % 3: slow,
+// medium, fast); the second how many pauses pass before QUIT, 255 none.
+void viewerSeeds(const std::filesystem::path& folder) {
+  const Bytes good = threeLevels().build();
+  const auto seed = [](int skill, bool multiplayer, int speed, std::uint8_t enters, const Bytes& image) {
+    Bytes out{static_cast<std::uint8_t>(14 * speed + 7 * (multiplayer ? 1 : 0) + skill - 1), enters};
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+  };
+  put(folder, "three-levels-slow", seed(7, false, 0, 255, good));
+  put(folder, "three-levels-medium-multi", seed(5, true, 1, 255, good));
+  put(folder, "three-levels-fast", seed(4, false, 2, 255, good));
+  put(folder, "three-levels-quit-at-pause-9", seed(7, true, 1, 9, good));
+  for (const auto& [name, bytes] : brokenImages(good)) put(folder, name, seed(7, false, 2, 255, bytes));
+}
+
 void listingSeeds(const std::filesystem::path& folder) {
   put(folder, "dir-w",
       std::string_view("\x05 Volume in drive C is DOOMDISK\r\n Volume Serial Number is 1234-5678\r\n"
@@ -141,6 +158,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   maplog::fuzz::reportSeeds(root / "fuzz_report_walk");
+  maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");
   return 0;
