@@ -145,7 +145,8 @@ TEST(ThingTable, ThreeGroupsEachCountTheSameThingOnce) {
 // A record needs bytes 0 to 8; byte 9 (flags high byte) may be missing.
 TEST(ThingRecords, TrailingNineBytesStillCountButEightDoNot) {
   const Bytes two = thingsLump({{3004, 7}, {3004, 7}});
-  for (const auto& [size, expected] : std::vector<std::pair<std::size_t, int>>{{20, 2}, {19, 2}, {18, 1}, {10, 1}, {9, 1}, {8, 0}, {0, 0}}) {
+  const std::vector<std::pair<std::size_t, int>> cases{{20, 2}, {19, 2}, {18, 1}, {10, 1}, {9, 1}, {8, 0}, {0, 0}};
+  for (const auto& [size, expected] : cases) {
     Tallied t;
     tallyThings(std::span<const std::uint8_t>(two.data(), size), Choices{1, false}, {}, t.tallies, t.boss);
     EXPECT_EQ(t.tallies[Group::Easy][Column::HUM], expected) << size << " bytes";
@@ -244,7 +245,8 @@ SectorTally sectors(const Bytes& bytes, BossFlags& boss) {
 
 TEST(SectorSpecials, ClassesByLowByte) {
   BossFlags none;
-  const SectorTally t = sectors(sectorsLump({{11}, {11}, {11}, {9}, {265}, {4}, {5}, {7}, {16}, {0}, {10}, {17}}), none);
+  const Bytes lump = sectorsLump({{11}, {11}, {11}, {9}, {265}, {4}, {5}, {7}, {16}, {0}, {10}, {17}});
+  const SectorTally t = sectors(lump, none);
   EXPECT_EQ(t.ends, 3);
   EXPECT_EQ(t.secrets, 2);
   EXPECT_EQ(t.damageAreas, 4);
@@ -340,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0, 0, RatioKind::Ratio, 6, 50 + 80 + 40 + 200 + 98, " 0.0128"},
         FiguresCase{"cells_with_bfg", groupOf({{C::IMP, 1}, {C::BFG, 1}, {C::CEL, 1}}), 0, 0, RatioKind::Ratio, 6,
                     50 + 100 + 50, " 0.0300"},
-        FiguresCase{"cells_with_bfg_and_plasma", groupOf({{C::IMP, 1}, {C::BFG, 1}, {C::PLS, 2}, {C::CEL, 1}, {C::BCE, 1}, {C::BPK, 1}}),
+        FiguresCase{"cells_with_bfg_and_plasma",
+                    groupOf({{C::IMP, 1}, {C::BFG, 1}, {C::PLS, 2}, {C::CEL, 1}, {C::BCE, 1}, {C::BPK, 1}}),
                     0, 0, RatioKind::Ratio, 6, 50 + 200 + 100 + 50 + 250 + 108, " 0.0079"},
         // Rockets count only with a launcher; the chainsaw never counts.
         FiguresCase{"rockets_without_launcher", groupOf({{C::IMP, 1}, {C::ROK, 5}, {C::BRK, 1}, {C::CSW, 3}}), 0, 0,

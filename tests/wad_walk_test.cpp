@@ -130,7 +130,8 @@ TEST_F(WadWalk, EntryNamesMatchOnTheirFirstCharactersExactly) {
 }
 
 TEST_F(WadWalk, EveryEntryIsOfferedAfterItsHandlerReturns) {
-  const Walked w = walkBytes(WadBuilder().lump("E1M1").lump("THINGS", Bytes(20, 0)).lump("VERTEXES", Bytes(4, 0)).build());
+  const Walked w =
+      walkBytes(WadBuilder().lump("E1M1").lump("THINGS", Bytes(20, 0)).lump("VERTEXES", Bytes(4, 0)).build());
   const std::vector<std::string> expected = {
       "announce TEST.WAD " + std::to_string(12 + 24 + 3 * 16),
       "entry E1M1....",
