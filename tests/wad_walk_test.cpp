@@ -15,7 +15,6 @@
 #include "platform/speaker.h"
 #include "report/report_front_end.h"
 #include "scanner/lump_reader.h"
-#include "scanner/tally_front_end.h"
 #include "scanner/wad_walk.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -357,26 +356,39 @@ TEST_F(WadWalk, NegativeLumpFieldsReadNothing) {
 
 // ---- records as the handlers count them ----------------------------------------
 
-// Keeps the tallies the walk hands over, one entry per lump.
-class TallyRecorder : public TallyFrontEnd {
+// Reads each lump the way the programs' handlers do, through the chunked
+// lump reader, and keeps the tallies, one entry per lump.
+class TallyRecorder : public WalkFrontEnd {
  public:
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { notices.emplace_back(text); }
-  const Choices& thingChoices() const override { return choices; }
-  bool things(const ThingTallies& t, const FileState&) override {
-    thingTallies.push_back(t);
-    return true;
-  }
-  bool linedefs(const LinedefTally& t) override {
-    linedefTallies.push_back(t);
-    return true;
-  }
-  bool sectors(const SectorTally& t) override {
-    sectorTallies.push_back(t);
-    return true;
-  }
-  bool reject(std::int32_t size) override {
-    rejectSizes.push_back(size);
+  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override {
+    if (const auto cut = lumpCutNotice(kindName(kind), entry.lump, file.length())) notice(*cut);
+    switch (kind) {
+      case LumpKind::Things: {
+        ThingTallies t;
+        readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> records) {
+          tallyThings(records, choices, state.level, t, state.boss);
+        });
+        thingTallies.push_back(t);
+        break;
+      }
+      case LumpKind::Linedefs: {
+        LinedefTally t;
+        readLumpChunks(file, entry.lump, kLinedefRecordSize,
+                       [&](std::span<const std::uint8_t> records) { tallyLinedefs(records, t); });
+        linedefTallies.push_back(t);
+        break;
+      }
+      case LumpKind::Sectors: {
+        SectorTally t;
+        readLumpChunks(file, entry.lump, kSectorRecordSize,
+                       [&](std::span<const std::uint8_t> records) { tallySectors(records, t, state.boss); });
+        sectorTallies.push_back(t);
+        break;
+      }
+      case LumpKind::Reject: rejectSizes.push_back(entry.lump.size); break;
+    }
     return true;
   }
 
