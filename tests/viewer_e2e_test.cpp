@@ -437,11 +437,13 @@ TEST_F(ViewerRun, CutLumpIsReadWithinTheFileAfterALineSayingSo) {
   opening(s, "", "cut.wad");
   questions(s, "1", "N", "F");
   s.clear().line("CUT.WAD contains 94 bytes.").pause();
+  // The line stands on top of the first screen, where the clearing cannot wipe it.
+  s.clear();
   const std::size_t noticeAt = s.output().size();
   // The counts are those of the five records inside the file.
   std::vector<std::string> screen = easyScreen();
   screen[0] = "CUT.WAD";
-  s.clear().lines(screen).pause();
+  s.lines(screen).pause();
   closing(s, "N");
   expectWithNotice(run(s.input()), s, noticeAt, "THINGS LUMP CUT");
 }

@@ -27,7 +27,8 @@ bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   return true;
 }
 
-bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state) {
+bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
+  if (!cutNotice.empty()) notice(cutNotice);
   ReportWriter writer(run_.textFileName);
   if (!writer.open()) {
     run_.failure = writer.error();

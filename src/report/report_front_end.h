@@ -37,7 +37,7 @@ class ReportFrontEnd : public TallyFrontEnd {
 
  private:
   const Choices& thingChoices() const override { return run_.choices; }
-  bool things(const ThingTallies& tallies, const FileState& state) override;
+  bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) override;
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;

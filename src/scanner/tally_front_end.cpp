@@ -15,12 +15,12 @@ void noticeIfCut(WalkFrontEnd& frontEnd, std::string_view lumpName, Lump lump, c
 bool TallyFrontEnd::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
   switch (kind) {
     case LumpKind::Things: {
-      noticeIfCut(*this, "THINGS", entry.lump, file);
+      const std::string cut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or("");
       ThingTallies tallies;
       readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> records) {
         tallyThings(records, thingChoices(), state.level, tallies, state.boss);
       });
-      return things(tallies, state);
+      return things(tallies, state, cut);
     }
     case LumpKind::Linedefs: {
       noticeIfCut(*this, "LINEDEFS", entry.lump, file);

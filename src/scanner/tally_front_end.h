@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/level_tally.h"
 #include "scanner/wad_walk.h"
@@ -17,8 +18,10 @@ class TallyFrontEnd : public WalkFrontEnd {
  protected:
   // The skill and multiplayer choices that filter the THINGS records.
   virtual const Choices& thingChoices() const = 0;
-  // The state holds the level identity the lump was counted under.
-  virtual bool things(const ThingTallies& tallies, const FileState& state) = 0;
+  // The state holds the level identity the lump was counted under. A cut
+  // THINGS lump's notice comes with its tallies (empty when nothing was cut),
+  // so the program can show it where its screens will not wipe it.
+  virtual bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) = 0;
   virtual bool linedefs(const LinedefTally& tally) = 0;
   virtual bool sectors(const SectorTally& tally) = 0;
   // The REJECT lump is never read: its size is the directory entry's figure.

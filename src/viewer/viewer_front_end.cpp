@@ -24,11 +24,14 @@ bool ViewerFrontEnd::entryDone(const DirEntry&) {
 
 bool ViewerFrontEnd::sectionPause() { return !pacingOf(run_.speed).pauseAfterSections || pauseGoesOn(console_); }
 
-bool ViewerFrontEnd::things(const ThingTallies& tallies, const FileState& state) {
+bool ViewerFrontEnd::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
   const ScreenContext context{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
     if (!examines(run_.choices.skill, group)) continue;
     console_.clearScreen();
+    // On top of the first screen, where the clearing does not wipe it.
+    if (!cutNotice.empty()) notice(cutNotice);
+    cutNotice = {};
     for (const std::string& line : viewerGroupScreen(group, tallies[group], context)) console_.line(line);
     if (pauseFollowsGroup(run_.choices.skill, group) && !pauseGoesOn(console_)) return false;
   }

@@ -25,7 +25,7 @@ class ViewerFrontEnd : public TallyFrontEnd {
 
  private:
   // In the order of the directory walk's lump tests.
-  bool things(const ThingTallies& tallies, const FileState& state) override;
+  bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) override;
   bool linedefs(const LinedefTally& tally) override;
   bool reject(std::int32_t size) override;
   bool sectors(const SectorTally& tally) override;
