@@ -1,0 +1,275 @@
+// MAPSCOP under injected faults, end to end on the real program: damaged and
+// odd WAD files, odd answers at the pauses, and the end of input where the
+// pauses and refusals meet it. The viewer writes nothing, so what counts is
+// that it ends, within bounded memory, and shows the well-formed part of a
+// damaged file exactly as it shows the same part of a sound one.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+
+namespace maplog::test {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// Every run is killed after this long, so a hang fails its case.
+constexpr double kRunLimitSeconds = 20.0;
+
+// Far above what a walk of a small file needs, far below what a directory
+// read trusting a header's lump count would take.
+constexpr long kPeakMemoryLimitKiB = 512 * 1024;
+
+// Two levels: E1M1 with starts, a trooper and level lumps; E1M2 with a
+// boss brain and empty lumps. Directory entries: E1M1 0, its THINGS 1, ...,
+// SECTORS 8, ..., E1M2 11, its THINGS 12.
+Bytes tinyWad() {
+  return WadBuilder()
+      .level("E1M1", {{1}, {2}, {3004}}, {{11}, {0}}, {{9}, {0}}, 3)
+      .level("E1M2", {{88}})
+      .build();
+}
+
+std::size_t directoryOffset(const Bytes& wad) {
+  return static_cast<std::size_t>(wad[8] | wad[9] << 8 | wad[10] << 16 | wad[11] << 24);
+}
+
+std::size_t entryField(const Bytes& wad, int entry, int field) { return directoryOffset(wad) + 16 * entry + field; }
+
+Bytes patched(Bytes wad, std::size_t at, std::int32_t value) {
+  putS32(wad, at, value);
+  return wad;
+}
+
+// Skill 1, no multiplayer, fast view: one pause after the size line and one
+// after each lump's output. Empty lines answer the pauses; the input then
+// ends, which ends the program wherever it is.
+std::string fastAnswers(const std::string& wad = "TINY.WAD") { return wad + "\n1\nN\nF\n" + std::string(40, '\n'); }
+
+long peakChildMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// Where a line of text stands on the screen: at the start of a line, or
+// right after the form feed that cleared the screen.
+std::size_t findLine(const std::string& screen, const std::string& line, std::size_t from = 0) {
+  for (std::size_t at = screen.find(line + "\n", from); at != std::string::npos; at = screen.find(line + "\n", at + 1)) {
+    if (at == 0 || screen[at - 1] == '\n' || screen[at - 1] == '\f') return at;
+  }
+  return std::string::npos;
+}
+
+// The screen with one line taken out; the screen unchanged when the line is
+// not there, so a missing line shows as a difference.
+std::string withoutLine(const std::string& screen, const std::string& line) {
+  const std::size_t at = findLine(screen, line);
+  if (at == std::string::npos) return screen;
+  return screen.substr(0, at) + screen.substr(at + line.size() + 1);
+}
+
+std::size_t occurrences(const std::string& screen, const std::string& line) {
+  std::size_t n = 0;
+  for (std::size_t at = findLine(screen, line); at != std::string::npos; at = findLine(screen, line, at + 1)) ++n;
+  return n;
+}
+
+ProgramRun viewFast(const TempDir& dir, const Bytes& wad) {
+  writeFile(dir.file("TINY.WAD"), wad);
+  return runProgram(mapscopPath(), fastAnswers(), dir.path(), kRunLimitSeconds);
+}
+
+// ---------------------------------------------------------------------------
+// A damaged WAD file shows exactly what a sound file with the same
+// well-formed part shows, and one line saying what was cut.
+
+struct DamagedWad {
+  const char* name;
+  Bytes damaged;
+  Bytes soundEquivalent;  // the same file with only its well-formed part
+  std::string cutLine;
+};
+
+void PrintTo(const DamagedWad& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<DamagedWad>& damagedWads() {
+  const Bytes wad = tinyWad();
+  const Bytes noDirectory = patched(wad, 4, 0);
+  // E1M2's THINGS lump read as if it were empty.
+  const Bytes emptyThings = patched(patched(wad, entryField(wad, 12, 0), 0), entryField(wad, 12, 4), 0);
+  static const std::vector<DamagedWad> cases = {
+      {"lump_count_max", patched(wad, 4, 0x7FFFFFFF), wad,
+       "DIRECTORY CUT: ONLY 22 OF 2147483647 ENTRIES LIE INSIDE THE FILE"},
+      {"negative_lump_count", patched(wad, 4, -7), noDirectory, "BAD LUMP COUNT -7: NO DIRECTORY ENTRY READ"},
+      {"negative_directory_offset", patched(wad, 8, -16), noDirectory,
+       "BAD DIRECTORY OFFSET -16: NO DIRECTORY ENTRY READ"},
+      {"directory_past_the_end", patched(wad, 8, 0x7FFFFFF0), noDirectory,
+       "DIRECTORY CUT: ONLY 0 OF 22 ENTRIES LIE INSIDE THE FILE"},
+      {"things_past_the_end", patched(wad, entryField(wad, 12, 0), 0x7FFFFFF0), emptyThings,
+       "THINGS LUMP CUT: ONLY 0 OF 10 BYTES LIE INSIDE THE FILE"},
+      {"things_of_negative_size", patched(wad, entryField(wad, 12, 4), -10), emptyThings,
+       "THINGS LUMP HAS A NEGATIVE SIZE (-10): NOTHING READ"},
+      {"things_at_a_negative_offset", patched(wad, entryField(wad, 12, 0), -5), emptyThings,
+       "THINGS LUMP HAS A NEGATIVE OFFSET (-5): NOTHING READ"},
+  };
+  return cases;
+}
+
+class DamagedWadViewTest : public testing::TestWithParam<DamagedWad> {};
+
+TEST_P(DamagedWadViewTest, ShowsTheWellFormedPartExactlyAndOneCutLine) {
+  const DamagedWad& c = GetParam();
+  TempDir damagedDir;
+  TempDir soundDir;
+  const ProgramRun damaged = viewFast(damagedDir, c.damaged);
+  const ProgramRun sound = viewFast(soundDir, c.soundEquivalent);
+
+  EXPECT_FALSE(damaged.timedOut);
+  EXPECT_EQ(damaged.exitStatus, 0);
+  EXPECT_EQ(damaged.err, "");
+  EXPECT_LT(peakChildMemoryKiB(), kPeakMemoryLimitKiB);
+  EXPECT_EQ(occurrences(damaged.out, c.cutLine), 1U) << damaged.out;
+  EXPECT_EQ(withoutLine(damaged.out, c.cutLine), sound.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DamagedWadViewTest, testing::ValuesIn(damagedWads()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DamagedWadViewTest, OneToElevenBytesGiveTheHeaderLineThenTheClosingQuestion) {
+  const Bytes wad = tinyWad();
+  for (std::size_t length = 1; length <= 11; ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    TempDir dir;
+    writeFile(dir.file("TINY.WAD"), Bytes(wad.begin(), wad.begin() + static_cast<std::ptrdiff_t>(length)));
+    const ProgramRun run = runProgram(mapscopPath(), "TINY.WAD\n1\nN\nF\n\nN\n", dir.path(), kRunLimitSeconds);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string n = std::to_string(length);
+    EXPECT_NE(run.out.find("\fTINY.WAD contains " + n + " bytes.\n<enter>? \nWAD HEADER CUT: THE FILE HOLDS ONLY " +
+                           n + " BYTES, NO DIRECTORY READ\n\f\n\n\nDO YOU WISH TO VIEW ANOTHER FILE? (Y/N)? N\n"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
+// A name that cannot be read as a file is a missing file, whatever it is.
+struct UnreadableWad {
+  const char* name;
+  std::function<void(const TempDir&)> make;
+};
+
+void PrintTo(const UnreadableWad& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableWadViewTest : public testing::TestWithParam<UnreadableWad> {};
+
+TEST_P(UnreadableWadViewTest, IsAMissingFile) {
+  TempDir dir;
+  GetParam().make(dir);
+  if (IsSkipped()) return;
+  // Past the missing file a new pass starts; QUIT at its file question ends it.
+  const ProgramRun run = runProgram(mapscopPath(), "TINY.WAD\n1\nN\nF\n\nQUIT\n", dir.path(), kRunLimitSeconds);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.out.find("\f\aMISSPELLED OR MISSING FILE\nPRESS <enter> TO REDO FROM THE BEGINNING? \n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("contains"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnreadableWadViewTest,
+    testing::Values(
+        UnreadableWad{"empty", [](const TempDir& d) { writeFile(d.file("TINY.WAD"), Bytes{}); }},
+        UnreadableWad{"a_folder", [](const TempDir& d) { fs::create_directory(d.file("TINY.WAD")); }},
+        UnreadableWad{"a_link_to_nothing",
+                      [](const TempDir& d) { fs::create_symlink(d.file("gone.wad"), d.file("TINY.WAD")); }},
+        // Reading a FIFO with no writer, or a device without end, never ends.
+        UnreadableWad{"a_fifo", [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("TINY.WAD").c_str(), 0644), 0); }},
+        UnreadableWad{"an_endless_device", [](const TempDir& d) { fs::create_symlink("/dev/zero", d.file("TINY.WAD")); }},
+        UnreadableWad{"no_read_permission",
+                      [](const TempDir& d) {
+                        if (geteuid() == 0) GTEST_SKIP() << "running as root, where permissions do not stop reads";
+                        writeFile(d.file("TINY.WAD"), tinyWad());
+                        fs::permissions(d.file("TINY.WAD"), fs::perms::none);
+                      }},
+        UnreadableWad{"a_link_to_itself",
+                      [](const TempDir& d) { fs::create_symlink(d.file("TINY.WAD"), d.file("TINY.WAD")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnreadableWadViewTest, NulInsideTheTypedNameOpensNothing) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  const ProgramRun run = runProgram(mapscopPath(), "TINY.WAD\0.WAD\n1\nN\nF\n\nQUIT\n"s, dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.out.find("\aMISSPELLED OR MISSING FILE\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("contains"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Odd answers at the pauses and questions, and the end of input right after
+// them: each is taken as the line-input rules say, and the program ends.
+
+struct OddAnswer {
+  const char* name;
+  std::string answers;
+  std::string screenHas;   // a piece of screen the answers must lead to
+  std::string screenEnds;  // how the screen ends: mostly the prompt that met the end of input
+};
+
+void PrintTo(const OddAnswer& c, std::ostream* os) { *os << c.name; }
+
+class OddViewerAnswerTest : public testing::TestWithParam<OddAnswer> {};
+
+TEST_P(OddViewerAnswerTest, TakenByTheRulesThenTheEndOfInputEnds) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  writeFile(dir.file("\xff\xfe.wad"), tinyWad());
+  const ProgramRun run = runProgram(mapscopPath(), GetParam().answers, dir.path(), kRunLimitSeconds);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(GetParam().screenHas), std::string::npos) << run.out;
+  EXPECT_TRUE(run.out.ends_with(GetParam().screenEnds))
+      << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
+}
+
+const std::string kUpToSizePause = "TINY.WAD\n1\nN\nF\n";
+const std::string kSizeLine = "\fTINY.WAD contains " + std::to_string(tinyWad().size()) + " bytes.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OddViewerAnswerTest,
+    testing::Values(
+        OddAnswer{"quit_at_the_size_pause_means_nothing", kUpToSizePause + "QUIT\n",
+                  kSizeLine + "<enter>? QUIT\n\fTINY.WAD\n", "<enter>? \n"},
+        OddAnswer{"comma_at_a_pause_is_redone", kUpToSizePause + "a,b\n",
+                  kSizeLine + "<enter>? a,b\nRedo from start\n<enter>? \n", "<enter>? \n"},
+        OddAnswer{"quoted_quit_at_a_pause_ends", kUpToSizePause + "\n\"quit\", and more\n", "<enter>? \"quit\", and more\n",
+                  "<enter>? \"quit\", and more\n"},
+        OddAnswer{"megabyte_at_a_pause_goes_on", kUpToSizePause + "\n" + std::string(1 << 20, 'x') + "\n",
+                  "xxxx\nEXITS :  1 ", "<enter>? \n"},
+        OddAnswer{"nul_at_a_pause_goes_on", kUpToSizePause + "\nQUIT\0\n"s, "<enter>? QUIT?\nEXITS :  1 ", "<enter>? \n"},
+        OddAnswer{"end_at_the_missing_file_prompt", "NOPE.WAD\n1\nN\nF\n", "\aMISSPELLED OR MISSING FILE\n",
+                  "PRESS <enter> TO REDO FROM THE BEGINNING? \n"},
+        OddAnswer{"end_at_the_file_question_after_a_missing_file", "NOPE.WAD\n1\nN\nF\n\n",
+                  "\fDoom AND Doom II version of MAPSCOP\n\nNOPE.WAD\n", "WAD File to be examined (.WAD): ? \n"},
+        OddAnswer{"end_at_the_skill_after_overflow", "TINY.WAD\n" + std::string(1 << 20, '9') + "\n", "Overflow\nRedo from start\n",
+                  "TYPE A NUMBER (1 to 7)? \n"},
+        OddAnswer{"end_at_the_closing_question_after_quit", kUpToSizePause + std::string(9, '\n') + "QUIT\n",
+                  "\a\f\n\n\nDO YOU WISH TO VIEW ANOTHER FILE? (Y/N)? \n", "DO YOU WISH TO VIEW ANOTHER FILE? (Y/N)? \n"},
+        OddAnswer{"invalid_utf8_in_the_file_name", "\xff\xfe.wad\n1\nN\nF\n",
+                  "\f\xff\xfe.WAD contains " + std::to_string(tinyWad().size()) + " bytes.\n", "<enter>? \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace maplog::test
