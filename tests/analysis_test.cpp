@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numeric>
 #include <span>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct FilterCase {
   bool multiplayer;
   const char* groups;  // easy, medium, hard
 };
+
+// Shown in test names, instead of the raw bytes of the case.
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << "flags " << c.flags << ", skill " << c.skill << (c.multiplayer ? ", multiplayer" : "");
+}
 
 class SkillFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -163,6 +169,8 @@ struct BossCase {
   bool multiplayer;
   BossFlags expected;
 };
+
+void PrintTo(const BossCase& c, std::ostream* os) { *os << c.name; }
 
 class BossFlagsRaised : public ::testing::TestWithParam<BossCase> {};
 
@@ -302,6 +310,8 @@ struct FiguresCase {
   std::int64_t firepowerTotal;
   const char* ratioText;  // for kind Ratio
 };
+
+void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.name; }
 
 class Figures : public ::testing::TestWithParam<FiguresCase> {};
 

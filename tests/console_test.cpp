@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,10 @@ struct NumberCase {
   NumberStatus status;
   int value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << '"' << (c.line.size() > 20 ? c.line.substr(0, 20) + "..." : c.line) << '"';
+}
 
 class NumberAnswerRules : public ::testing::TestWithParam<NumberCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +206,8 @@ struct HeadingCase {
   const char* fileLine;
   const char* levelLine;
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelHeading : public ::testing::TestWithParam<HeadingCase> {};
 
