@@ -46,9 +46,26 @@ void Console::flush() { out_.flush(); }
 
 std::optional<std::string> Console::readLine() {
   out_.flush();
+  if (!in_.good()) return std::nullopt;
+  // A line is kept only up to a cap and the rest of it is read and dropped,
+  // so an endless line (standard input from a device such as /dev/zero)
+  // cannot take all memory. No answer means anything at that length.
+  constexpr std::size_t kAnswerBytesKept = std::size_t{1} << 20;
+  std::streambuf& source = *in_.rdbuf();
   std::string raw;
-  if (!std::getline(in_, raw)) return std::nullopt;
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+  std::size_t length = 0;
+  for (;;) {
+    const int c = source.sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in_.setstate(std::ios::eofbit);
+      if (length == 0) return std::nullopt;
+      break;
+    }
+    if (c == '\n') break;
+    ++length;
+    if (raw.size() < kAnswerBytesKept) raw.push_back(static_cast<char>(c));
+  }
+  if (length == raw.size() && !raw.empty() && raw.back() == '\r') raw.pop_back();
   return raw;
 }
 
