@@ -98,6 +98,12 @@ std::string oneFileAnswers(const std::string& report, const std::string& wad = "
 // The end of a long screen, for failure messages.
 std::string tail(const std::string& screen) { return screen.substr(screen.size() > 300 ? screen.size() - 300 : 0); }
 
+long peakChildMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
 bool runningAsRoot() { return geteuid() == 0; }
 
 bool hasLine(const std::string& screen, const std::string& line) {
@@ -500,6 +506,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "TINY.WAD contains " + std::to_string(tinyWad().size()) + " bytes."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An answer line without end, such as standard input from /dev/zero, is read
+// to its end in bounded memory and taken like any other answer.
+TEST(OddAnswerTest, EndlessAnswerLineKeepsMemoryBounded) {
+  constexpr long kLimitKiB = 128 * 1024;
+  TempDir dir;
+  const ProgramRun run = runProgram("/bin/sh", "", dir.path(), kRunLimitSeconds,
+                                    {"-c", "head -c 300000000 /dev/zero | " + maplogrPath()});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(run.out.ends_with("DO YOU WISH TO USE A DIRECTORY FILE (Y/N)? \n")) << tail(run.out);
+  EXPECT_LT(peakChildMemoryKiB(), kLimitKiB);
+}
+
 // A NUL inside a WAD name names no file: the part before it must not be read.
 TEST(OddAnswerTest, NulByteInTheWadNameIsAMissingFile) {
   TempDir dir;
@@ -514,12 +533,6 @@ TEST(OddAnswerTest, NulByteInTheWadNameIsAMissingFile) {
 // ---------------------------------------------------------------------------
 // Damaged and odd WAD files: no crash, bounded time and memory, one clear
 // line on the screen, and the well-formed part reported exactly.
-
-long peakChildMemoryKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss;
-}
 
 struct DamagedWad {
   const char* name;
