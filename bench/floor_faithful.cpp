@@ -1,0 +1,71 @@
+// floor_faithful WAD REPORT GROUPS: the reads of floor_bytes plus the file
+// operations that the report's behaviour makes unavoidable. The report file
+// is opened, appended to and closed once per THINGS lump (one write of a text
+// as long as a level's things sections) and once per LINEDEFS, SECTORS and
+// REJECT lump (one line each); per THINGS lump each of the GROUPS examined
+// skill groups puts its ratio through a scratch file: create, write, close,
+// open, read, close, delete.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "floor_walk.h"
+
+namespace maplog {
+namespace {
+
+// About the lengths of the real texts: a things section per group with its
+// level heading, and the line of a LINEDEFS, SECTORS or REJECT lump.
+constexpr std::size_t kSectionBytes = 686;
+constexpr std::size_t kLineBytes = 57;
+
+bool append(const char* report, const std::string& text) {
+  const int fd = ::open(report, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+bool scratchRoundTrip() {
+  static constexpr char kRatio[] = " 0.0196\r\n";
+  int fd = ::open("BZQVD9EC", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, kRatio, sizeof kRatio - 1) == static_cast<ssize_t>(sizeof kRatio - 1);
+  if (::close(fd) != 0 || !written) return false;
+  fd = ::open("BZQVD9EC", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char back[64];
+  const bool read = ::read(fd, back, sizeof back) == static_cast<ssize_t>(sizeof kRatio - 1);
+  return ::close(fd) == 0 && read && ::unlink("BZQVD9EC") == 0;
+}
+
+}  // namespace
+}  // namespace maplog
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: floor_faithful WAD REPORT GROUPS\n", stderr);
+    return 2;
+  }
+  const char* report = argv[2];
+  const int groups = std::atoi(argv[3]);
+  const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  maplog::FloorBuffer chunk(maplog::kFloorChunk);
+  const std::string things(maplog::kSectionBytes * static_cast<std::size_t>(groups), 'T');
+  const std::string line(maplog::kLineBytes, 'L');
+  bool ok = maplog::floorWalk(fd, [&](maplog::FloorLump kind, std::int64_t offset, std::int64_t size) {
+    if (kind != maplog::FloorLump::Reject) maplog::floorReadLump(fd, offset, size, chunk);
+    if (kind == maplog::FloorLump::Things) {
+      for (int g = 0; g < groups; ++g) ok = maplog::scratchRoundTrip() && ok;
+      ok = maplog::append(report, things) && ok;
+    } else {
+      ok = maplog::append(report, line) && ok;
+    }
+  });
+  ::close(fd);
+  return ok ? 0 : 1;
+}
