@@ -102,9 +102,12 @@ std::optional<AppendFile> AppendFile::open(std::string_view dosName, std::string
     error = std::strerror(ENOENT);
     return std::nullopt;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  // O_NONBLOCK so that a FIFO nobody reads fails at once instead of hanging
+  // the open; writes then block as usual.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     error = reason();
+    if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
   return AppendFile(fd);
