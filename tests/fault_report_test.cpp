@@ -214,6 +214,12 @@ const std::vector<ReportFileFault>& reportFileFaults() {
          fs::create_directory(dir.file("reports"));
          return failsWith("reports", EISDIR);
        }},
+      // Opening a FIFO nobody reads would wait for ever.
+      {"a_fifo_nobody_reads",
+       [](const TempDir& dir, Undo&) {
+         mkfifo(dir.file("report.fifo").c_str(), 0644);
+         return failsWith("report.fifo", ENXIO);
+       }},
       // The system would see only the part before the NUL, another file.
       {"holds_a_nul_byte",
        [](const TempDir& dir, Undo&) {
