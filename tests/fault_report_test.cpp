@@ -257,6 +257,31 @@ TEST_P(ReportFileFaultTest, OneErrorLineStatusOneAndEarlierBytesIntact) {
 INSTANTIATE_TEST_SUITE_P(Faults, ReportFileFaultTest, testing::ValuesIn(reportFileFaults()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// In batch mode the first failing write ends the batch: no later name of the
+// listing is walked.
+TEST(BatchFaultTest, ReportFileFailureEndsTheBatchWithTheErrorLine) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  writeFile(dir.file("list.txt"), "TINY.WAD ONCE.WAD\r\n"s);
+  fs::copy_file(dir.file("TINY.WAD"), dir.file("ONCE.WAD"));
+  const ProgramRun run = runProgram(maplogrPath(), "/dev/full\nY\nlist.txt\n1\nN\nN\n", dir.path(), kRunLimitSeconds);
+  expectOneErrorLine(run, "/dev/full", std::strerror(ENOSPC));
+  EXPECT_TRUE(hasLine(run.out, "TINY.WAD"));
+  EXPECT_FALSE(hasLine(run.out, "ONCE.WAD"));
+}
+
+// A listed name holding a NUL byte names no file, though the part before
+// the NUL does.
+TEST(BatchFaultTest, ListedNameWithANulByteIsAMissingFile) {
+  TempDir dir;
+  writeFile(dir.file("TINY"), tinyWad());
+  writeFile(dir.file("list.txt"), "TINY\0.WAD\r\n"s);
+  const ProgramRun run = runProgram(maplogrPath(), "report.txt\nY\nlist.txt\n1\nN\nN\n", dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.out.find("\aMISSING FILE\n**LOADING NEXT FILE**\n"), std::string::npos) << tail(run.out);
+  EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+}
+
 // ---------------------------------------------------------------------------
 // A report file that already holds bytes: the new report follows its last
 // byte, whatever that is, and nothing before it changes.
