@@ -1,7 +1,6 @@
 #include "scanner/lump_reader.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -9,6 +8,7 @@ namespace maplog {
 namespace {
 
 constexpr std::size_t kRecordsPerChunk = 8192;
+constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
 
@@ -34,19 +34,30 @@ std::optional<std::string> lumpCutNotice(std::string_view lumpName, Lump lump, s
          " BYTES LIE INSIDE THE FILE";
 }
 
+PageMatchedBuffer::PageMatchedBuffer(std::size_t capacity)
+    : storage_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity + 2 * kPageSize)), capacity_(capacity) {
+  const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
+  pageStart_ = storage_.get() + (kPageSize - address % kPageSize) % kPageSize;
+}
+
+std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n) {
+  std::uint8_t* const at = pageStart_ + static_cast<std::size_t>(pos) % kPageSize;
+  return {at, file.readAt(pos, at, std::min(n, capacity_))};
+}
+
 void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
                     const std::function<void(std::span<const std::uint8_t>)>& consume) {
   const LumpExtent inside = lumpExtent(lump, file.length());
   const std::size_t chunkSize = recordSize * kRecordsPerChunk;
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::int64_t>(
-      static_cast<std::int64_t>(chunkSize), inside.end - inside.begin)));
+  PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
   for (std::int64_t at = inside.begin; at < inside.end;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(chunk.size(), inside.end - at));
-    const std::size_t got = file.readAt(at, chunk.data(), want);
-    if (got == 0) break;
-    consume(std::span<const std::uint8_t>(chunk.data(), got));
-    if (got < want) break;  // a read error past which nothing is trusted
-    at += static_cast<std::int64_t>(got);
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), inside.end - at));
+    const std::span<const std::uint8_t> got = chunk.readAt(file, at, want);
+    if (got.empty()) break;
+    consume(got);
+    if (got.size() < want) break;  // a read error past which nothing is trusted
+    at += static_cast<std::int64_t>(got.size());
   }
 }
 

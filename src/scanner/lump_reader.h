@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,26 @@ LumpExtent lumpExtent(Lump lump, std::int64_t fileLength);
 
 // The line that says what of a lump was cut, or none when it lies wholly inside.
 std::optional<std::string> lumpCutNotice(std::string_view lumpName, Lump lump, std::int64_t fileLength);
+
+// A read buffer that puts each read at the same offset within a 4 KiB page
+// as its bytes have in the file, so the kernel copies page to page. Where an
+// ordinary buffer lands is chance, and some processors copy many times slower
+// when the destination lies a few bytes past the source within a page: a lump
+// at file offset 12 read into a heap block at page offset 16 reads at a tenth
+// of the speed.
+class PageMatchedBuffer {
+ public:
+  explicit PageMatchedBuffer(std::size_t capacity);
+
+  // Reads up to min(n, capacity) bytes at pos and returns them; fewer at the
+  // end of the file or on an error. They stay valid until the next read.
+  std::span<const std::uint8_t> readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n);
+
+ private:
+  std::unique_ptr<std::uint8_t[]> storage_;  // left uninitialised: only bytes just read are handed out
+  std::uint8_t* pageStart_ = nullptr;
+  std::size_t capacity_ = 0;
+};
 
 // Hands the lump's bytes that lie inside the file to `consume`, in chunks that
 // each hold a whole number of records but the last; memory stays bounded by

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "analysis/le_bytes.h"
 #include "platform/files.h"
@@ -103,21 +103,21 @@ WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFro
   if (!frontEnd.announce(displayName, file->length())) return WalkOutcome::Stopped;
 
   const Directory directory = readDirectoryBounds(*file, frontEnd);
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(
-      std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
+  PageMatchedBuffer block(
+      static_cast<std::size_t>(std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
   for (std::int64_t first = 0; first < directory.entries;) {
     const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
     const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
-    const std::size_t got = file->readAt(directory.offset + first * kEntrySize, block.data(), want);
-    const std::int64_t whole = static_cast<std::int64_t>(got) / kEntrySize;
+    const std::span<const std::uint8_t> got = block.readAt(*file, directory.offset + first * kEntrySize, want);
+    const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
     for (std::int64_t i = 0; i < whole; ++i) {
-      const DirEntry entry = decodeEntry(block.data() + i * kEntrySize);
+      const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
       if (!finishEntry(entry, *file, frontEnd, state)) {
         state = FileState{};
         return WalkOutcome::Stopped;
       }
     }
-    if (got < want) {
+    if (got.size() < want) {
       frontEnd.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
       break;
     }
