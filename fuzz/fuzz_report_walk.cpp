@@ -1,6 +1,7 @@
 // The report program's whole walk of one WAD image: the directory, every lump
 // handler, the report bytes and the screen text, all in memory. The first
 // input byte chooses the skill (1 to 7) and multiplayer; the rest is the file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -49,6 +50,46 @@ WalkResult walkOnce(const MemoryFile& wad, Choices choices) {
   return {outcome, report.contents(), out.str()};
 }
 
+// The handler calls a WAD image must give, read from its header and
+// directory here without the walk: the entries lying wholly inside the file
+// and the first letters of their names.
+struct ExpectedCalls {
+  std::size_t things = 0, linedefs = 0, sectors = 0, rejects = 0;
+};
+
+std::int64_t s32At(std::span<const std::uint8_t> image, std::size_t at) {
+  const std::uint32_t u = image[at] | image[at + 1] << 8 | image[at + 2] << 16 | static_cast<std::uint32_t>(image[at + 3]) << 24;
+  return static_cast<std::int32_t>(u);
+}
+
+ExpectedCalls expectedCalls(std::span<const std::uint8_t> image) {
+  ExpectedCalls calls;
+  if (image.size() < 12) return calls;
+  const std::int64_t count = s32At(image, 4);
+  const std::int64_t offset = s32At(image, 8);
+  if (count <= 0 || offset < 0 || offset >= static_cast<std::int64_t>(image.size())) return calls;
+  const std::int64_t inside = std::min<std::int64_t>(count, (static_cast<std::int64_t>(image.size()) - offset) / 16);
+  for (std::int64_t i = 0; i < inside; ++i) {
+    const std::string_view name(reinterpret_cast<const char*>(image.data() + offset + 16 * i + 8), 8);
+    calls.things += name.starts_with("THINGS");
+    calls.linedefs += name.starts_with("LINEDEFS");
+    calls.sectors += name.starts_with("SECTORS");
+    calls.rejects += name.starts_with("REJECT");
+  }
+  return calls;
+}
+
+std::size_t linesStartingWith(std::string_view report, std::string_view start) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = report.find("\r\n", at);
+    if (report.substr(at).starts_with(start)) ++n;
+    if (end == std::string_view::npos) break;
+    at = end + 2;
+  }
+  return n;
+}
+
 }  // namespace
 }  // namespace maplog::fuzz
 
@@ -79,6 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkReportBytes(first.report, kDisplayName);
   if (first.report.size() > (image.size() / 16) * kReportBytesPerEntry) fail("report larger than the directory allows");
   if (!currentFolderIsEmpty()) fail("a scratch file outlived the walk");
+  const ExpectedCalls calls = expectedCalls(image);
+  std::size_t groups = 0;
+  for (Group g : kGroups) groups += examines(choices.skill, g) ? 1 : 0;
+  if (linesStartingWith(first.report, "SKILL:  ") != calls.things * groups) fail("things sections miscounted");
+  if (linesStartingWith(first.report, "EXITS : ") != calls.linedefs) fail("linedef lines miscounted");
+  if (linesStartingWith(first.report, "ENDS : ") != calls.sectors) fail("sector lines miscounted");
+  if (linesStartingWith(first.report, "REJECT HAS  ") != calls.rejects) fail("reject lines miscounted");
 
   // Nothing may carry over from one walk to the next.
   const WalkResult second = walkOnce(wad, choices);
