@@ -423,6 +423,32 @@ TEST(ScratchFileTest, UncreatableInTheCurrentFolderEndsWithTheErrorLineAndLosesN
   EXPECT_EQ(names, std::set<std::string>{"TINY.WAD"});
 }
 
+// A full disk under the current folder: the scratch file is made but cannot
+// be written; it is deleted again and the run ends with the error line.
+TEST(ScratchFileTest, FullDiskInTheCurrentFolderLeavesNoScratchFileBehind) {
+  TempDir dir;
+  Undo undo;
+  const std::string run = dir.file("run");
+  fs::create_directory(run);
+  if (mount("maplog-fault", run.c_str(), "tmpfs", 0, "size=4k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+  }
+  undo.add([run] { umount2(run.c_str(), MNT_DETACH); });
+  writeFile(run + "/filler", std::string(4096, 'F'));
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  const std::string earlier = "EARLIER REPORT\r\n";
+  writeFile(dir.file("report.txt"), earlier);
+
+  const ProgramRun result =
+      runProgram(maplogrPath(), oneFileAnswers(dir.file("report.txt"), dir.file("TINY.WAD")), run, kRunLimitSeconds);
+
+  expectOneErrorLine(result, "BZQVD9EC", std::strerror(ENOSPC));
+  EXPECT_EQ(readFile(dir.file("report.txt")), earlier + "\r\n\r\n\r\n\r\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(run)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"filler"});
+}
+
 // ---------------------------------------------------------------------------
 // The end of input at every prompt, pauses and refusals included: the
 // program ends at once with status 0, the prompt being the last it shows.
