@@ -1,7 +1,6 @@
 #include "analysis/level_tally.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "analysis/le_bytes.h"
 
@@ -19,21 +18,55 @@ bool flagsSelect(std::uint8_t flags, Group group) {
 // A multiplayer item has a high digit of exactly 1 (flags 16 to 31).
 bool isMultiplayerItem(std::uint8_t flags) { return (flags >> 4) == 1; }
 
-void raiseBossFlag(std::uint16_t type, const LevelIdentity& level, BossFlags& boss) {
-  if (type == 7 && level.episode == 3 && level.mission == 8) boss.spm = true;
-  if (type == 16 && level.episode == 2 && level.mission == 8) boss.cyb = true;
-  if (type == 88 && level.map == 30) boss.bs = true;
-}
-
 constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
 constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
 constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56, 94, 6, 25, 73, 77, 57, 74, 141, 49, 44, 72, 41, 43, 65, 55};
 constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
 constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
 
-template <std::size_t N>
-bool holds(const std::array<std::uint8_t, N>& set, std::uint8_t special) {
-  return std::find(set.begin(), set.end(), special) != set.end();
+// The record loops below run over lumps of any size, so they keep to loads and
+// adds: no branch on a record's bytes (levels mix types and specials freely,
+// which defeats branch prediction) and no read-modify-write of one memory
+// counter from record to record. Up to four counts share one 64-bit word in
+// lanes that a record adds to with a single table load; a block of records
+// small enough that no lane can overflow is then spread into the real counts.
+using Lanes = std::uint64_t;
+
+constexpr Lanes lane(unsigned index, unsigned width) { return Lanes{1} << (index * width); }
+constexpr std::int64_t laneValue(Lanes word, unsigned index, unsigned width) {
+  return static_cast<std::int64_t>((word >> (index * width)) & (lane(1, width) - 1));
+}
+
+// Linedefs: exits, secret exits, crushers, teleporters in 16-bit lanes.
+constexpr unsigned kLinedefLaneBits = 16;
+constexpr std::array<Lanes, 256> linedefLanes() {
+  std::array<Lanes, 256> lanes{};
+  for (std::uint8_t s : kExitSpecials) lanes[s] = lane(0, kLinedefLaneBits);
+  for (std::uint8_t s : kSecretExitSpecials) lanes[s] = lane(1, kLinedefLaneBits);
+  for (std::uint8_t s : kCrusherSpecials) lanes[s] = lane(2, kLinedefLaneBits);
+  for (std::uint8_t s : kTeleporterSpecials) lanes[s] = lane(3, kLinedefLaneBits);
+  return lanes;
+}
+constexpr std::array<Lanes, 256> kLinedefLanes = linedefLanes();
+
+// Sectors and thing groups: three counts in 21-bit lanes.
+constexpr unsigned kTripleLaneBits = 21;
+constexpr std::array<Lanes, 256> sectorLanes() {
+  std::array<Lanes, 256> lanes{};
+  lanes[11] = lane(0, kTripleLaneBits);  // ends
+  lanes[9] = lane(1, kTripleLaneBits);   // level secrets
+  for (std::uint8_t s : kDamageSpecials) lanes[s] = lane(2, kTripleLaneBits);
+  return lanes;
+}
+constexpr std::array<Lanes, 256> kSectorLanes = sectorLanes();
+
+// Records per block: fewer than any lane can count.
+constexpr std::size_t kLinedefBlock = (std::size_t{1} << kLinedefLaneBits) - 1;
+constexpr std::size_t kTripleBlock = (std::size_t{1} << kTripleLaneBits) - 1;
+
+// Records of recordSize bytes that have their first `needed` bytes in `bytes`.
+constexpr std::size_t recordsWith(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
+  return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
 }
 
 }  // namespace
@@ -47,48 +80,88 @@ bool examines(int skill, Group group) {
 
 void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
                  ThingTallies& tallies, BossFlags& boss) {
-  const std::size_t n = records.size();
-  for (std::size_t at = 0; at + 9 <= n; at += kThingRecordSize) {
-    const std::uint8_t* record = records.data() + at;
-    const std::uint16_t type = readU16(record + 6);
-    const std::uint8_t flags = record[8];
+  // Once the choices are fixed, the groups that count a thing depend on its
+  // flags byte alone: lane g of the entry is 1 when group g counts it.
+  std::array<bool, 3> examined{};
+  for (Group group : kGroups) examined[static_cast<std::size_t>(group)] = examines(choices.skill, group);
+  std::array<Lanes, 256> groupLanes{};
+  for (unsigned f = 0; f < 256; ++f) {
+    const auto flags = static_cast<std::uint8_t>(f);
     if (!choices.multiplayer && isMultiplayerItem(flags)) continue;
-    const std::optional<Column> column = columnOfType(type);
-    bool counted = false;
     for (Group group : kGroups) {
-      if (!examines(choices.skill, group) || !flagsSelect(flags, group)) continue;
-      counted = true;
-      if (column) ++tallies[group].counts[static_cast<std::size_t>(columnIndex(*column))];
+      if (examined[static_cast<std::size_t>(group)] && flagsSelect(flags, group)) {
+        groupLanes[f] |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+      }
     }
-    if (counted) raiseBossFlag(type, level, boss);
   }
+  // One word per column slot (slot 0: types no column counts), in four
+  // copies taken in turn so that runs of one type do not wait on each other.
+  const std::array<std::uint8_t, 65536>& slots = columnSlots();
+  constexpr std::size_t kSlots = kColumnCount + 1;
+  std::array<std::array<std::int64_t, kSlots>, 3> counts{};
+  const std::size_t total = recordsWith(records.size(), kThingRecordSize, 9);
+  for (std::size_t first = 0; first < total; first += kTripleBlock) {
+    const std::size_t end = std::min(total, first + kTripleBlock);
+    std::array<std::array<Lanes, kSlots>, 4> packed{};
+    const auto add = [&](std::array<Lanes, kSlots>& copy, std::size_t i) {
+      const std::uint8_t* record = records.data() + i * kThingRecordSize;
+      copy[slots[readU16(record + 6)]] += groupLanes[record[8]];
+    };
+    std::size_t i = first;
+    for (; i + 4 <= end; i += 4) {
+      add(packed[0], i);
+      add(packed[1], i + 1);
+      add(packed[2], i + 2);
+      add(packed[3], i + 3);
+    }
+    for (; i < end; ++i) add(packed[0], i);
+    for (const auto& copy : packed) {
+      for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(copy[slot], g, kTripleLaneBits);
+      }
+    }
+  }
+  for (std::size_t g = 0; g < counts.size(); ++g) {
+    for (std::size_t c = 0; c < kColumnCount; ++c) tallies.groups[g].counts[c] += counts[g][c + 1];
+  }
+  // A boss thing that some group counted raises its flag on its own level;
+  // every boss type has a column, so counted means a count above 0 here.
+  const auto countedAnywhere = [&](Column column) {
+    const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
+    return counts[0][slot] + counts[1][slot] + counts[2][slot] > 0;
+  };
+  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spm = true;
+  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyb = true;
+  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bs = true;
 }
 
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  const std::size_t n = records.size();
-  for (std::size_t at = 0; at + 7 <= n; at += kLinedefRecordSize) {
-    const std::uint8_t special = records[at + 6];
-    if (holds(kExitSpecials, special)) {
-      ++tally.exits;
-    } else if (holds(kSecretExitSpecials, special)) {
-      ++tally.secretExits;
-    } else if (holds(kCrusherSpecials, special)) {
-      ++tally.crushers;
-    } else if (holds(kTeleporterSpecials, special)) {
-      ++tally.teleporters;
-    }
+  const std::size_t total = recordsWith(records.size(), kLinedefRecordSize, 7);
+  for (std::size_t first = 0; first < total; first += kLinedefBlock) {
+    const std::size_t end = std::min(total, first + kLinedefBlock);
+    Lanes word = 0;
+    for (std::size_t i = first; i < end; ++i) word += kLinedefLanes[records[i * kLinedefRecordSize + 6]];
+    tally.exits += laneValue(word, 0, kLinedefLaneBits);
+    tally.secretExits += laneValue(word, 1, kLinedefLaneBits);
+    tally.crushers += laneValue(word, 2, kLinedefLaneBits);
+    tally.teleporters += laneValue(word, 3, kLinedefLaneBits);
   }
 }
 
 void tallySectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  const std::size_t n = records.size();
-  for (std::size_t at = 0; at + 25 <= n; at += kSectorRecordSize) {
-    tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
-    const std::uint8_t special = records[at + 22];
-    if (special == 11) ++tally.ends;
-    if (special == 9) ++tally.secrets;
-    if (holds(kDamageSpecials, special)) ++tally.damageAreas;
-    boss = BossFlags{};
+  const std::size_t total = recordsWith(records.size(), kSectorRecordSize, 25);
+  if (total == 0) return;  // no classified record: the boss flags stay as they are
+  // Raised boss flags count at the first classified record, which clears
+  // them, so no later record adds anything for them.
+  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
+  boss = BossFlags{};
+  for (std::size_t first = 0; first < total; first += kTripleBlock) {
+    const std::size_t end = std::min(total, first + kTripleBlock);
+    Lanes word = 0;
+    for (std::size_t i = first; i < end; ++i) word += kSectorLanes[records[i * kSectorRecordSize + 22]];
+    tally.ends += laneValue(word, 0, kTripleLaneBits);
+    tally.secrets += laneValue(word, 1, kTripleLaneBits);
+    tally.damageAreas += laneValue(word, 2, kTripleLaneBits);
   }
 }
 

@@ -100,6 +100,10 @@ inline constexpr std::array<ThingColumn, kColumnCount> kThingColumns{{
 // The column that counts a thing type, or none for a type in no row.
 std::optional<Column> columnOfType(std::uint16_t type);
 
+// The same as a table indexed by type, for loops over many records: the
+// column's index + 1, or 0 for a type in no row.
+const std::array<std::uint8_t, 65536>& columnSlots();
+
 // The columns of one section, as a contiguous range of column indexes.
 struct ColumnRange {
   int first;
