@@ -186,7 +186,9 @@ TEST_P(TruncationTest, EveryPrefixWalksWithinTheWholeFilesCounts) {
       ASSERT_TRUE(noLarger(cut.lumps[i], full.lumps[i])) << "handler call " << i;
       shrank = shrank || !same(cut.lumps[i], full.lumps[i]);
     }
-    if (shrank && length > 0) EXPECT_FALSE(cut.notices.empty()) << "counts shrank without a line saying so";
+    if (shrank && length > 0) {
+      EXPECT_FALSE(cut.notices.empty()) << "counts shrank without a line saying so";
+    }
 
     // The report of a cut file never outgrows the whole file's: every line
     // has fixed fields, and a cut only ever turns a ratio into "NO MONSTERS"
@@ -194,7 +196,9 @@ TEST_P(TruncationTest, EveryPrefixWalksWithinTheWholeFilesCounts) {
     std::string screen;
     const std::string report = reportWalk(dir, path, screen);
     ASSERT_LE(report.size(), fullReport.size());
-    for (char c : report) ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << int(c);
+    for (char c : report) {
+      ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << int(c);
+    }
     if (length == 0) {
       EXPECT_EQ(screen, "");  // an empty file is a missing one
     } else {
