@@ -1,10 +1,10 @@
-// floor_faithful WAD REPORT GROUPS: the reads of floor_bytes plus the file
-// operations that the report's behaviour makes unavoidable. The report file
-// is opened, appended to and closed once per THINGS lump (one write of a text
-// as long as a level's things sections) and once per LINEDEFS, SECTORS and
-// REJECT lump (one line each); per THINGS lump each of the GROUPS examined
-// skill groups puts its ratio through a scratch file: create, write, close,
-// open, read, close, delete.
+// floor_faithful WAD REPORT GROUPS [TRIPS]: the reads of floor_bytes plus the
+// file operations that the report's behaviour makes unavoidable. The report
+// file is opened, appended to and closed once per THINGS lump (one write of a
+// text as long as the things sections of GROUPS skill groups) and once per
+// LINEDEFS, SECTORS and REJECT lump (one line each); per THINGS lump, TRIPS
+// ratios (GROUPS unless given; 0 shows what the round trips cost) go through
+// a scratch file: create, write, close, open, read, close, delete.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,12 +46,13 @@ bool scratchRoundTrip() {
 }  // namespace maplog
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: floor_faithful WAD REPORT GROUPS\n", stderr);
+  if (argc != 4 && argc != 5) {
+    std::fputs("usage: floor_faithful WAD REPORT GROUPS [TRIPS]\n", stderr);
     return 2;
   }
   const char* report = argv[2];
   const int groups = std::atoi(argv[3]);
+  const int trips = argc == 5 ? std::atoi(argv[4]) : groups;
   const int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 1;
   maplog::FloorBuffer chunk(maplog::kFloorChunk);
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   bool ok = maplog::floorWalk(fd, [&](maplog::FloorLump kind, std::int64_t offset, std::int64_t size) {
     if (kind != maplog::FloorLump::Reject) maplog::floorReadLump(fd, offset, size, chunk);
     if (kind == maplog::FloorLump::Things) {
-      for (int g = 0; g < groups; ++g) ok = maplog::scratchRoundTrip() && ok;
+      for (int t = 0; t < trips; ++t) ok = maplog::scratchRoundTrip() && ok;
       ok = maplog::append(report, things) && ok;
     } else {
       ok = maplog::append(report, line) && ok;

@@ -1,13 +1,14 @@
 // make_wad: writes a synthetic but well-formed WAD file for the benchmarks.
 //
 //   make_wad OUT [--levels N] [--things N] [--linedefs N] [--sectors N]
-//                [--entries N] [--seed N]
+//                [--reject BYTES] [--entries N] [--seed N]
 //
 // Every level is a marker followed by the ten usual level lumps in the usual
 // order (THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS, SSECTORS, NODES, SECTORS,
 // REJECT, BLOCKMAP). Markers run through E1M1..E4M9 and MAP01..MAP99 and then
 // start again, so up to 1,000 levels (or more) fit in one file. --entries pads
-// the directory with empty lumps up to that many entries.
+// the directory with empty lumps up to that many entries. The REJECT lump is
+// a full table of sectors squared bits unless --reject gives its size.
 //
 // Only the fields the reports read are varied: thing types and flags, linedef
 // and sector specials, drawn from a fixed pseudo-random sequence (same seed,
@@ -43,6 +44,7 @@ struct Options {
   std::int64_t things = 200;
   std::int64_t linedefs = 1000;
   std::int64_t sectors = 150;
+  std::int64_t reject = -1;  // -1: the full table
   std::int64_t entries = 0;  // 0: just what the levels need
   std::uint64_t seed = 1;
 };
@@ -122,9 +124,10 @@ class Output {
 
 // A full reject table is sectors squared bits; past 4 MiB (about 5,800
 // sectors) it is left empty, which engines take as "nothing rejected".
-std::int64_t rejectBytes(std::int64_t sectors) {
-  if (sectors > 5800) return 0;
-  return (sectors * sectors + 7) / 8;
+std::int64_t rejectBytes(const Options& o) {
+  if (o.reject >= 0) return o.reject;
+  if (o.sectors > 5800) return 0;
+  return (o.sectors * o.sectors + 7) / 8;
 }
 
 std::string markerName(std::int64_t level) {
@@ -193,7 +196,7 @@ class WadWriter {
     lump("SSECTORS", [] {});
     lump("NODES", [] {});
     lump("SECTORS", [&] { sectors(o.sectors); });
-    lump("REJECT", [&] { reject(o.sectors); });
+    lump("REJECT", [&] { reject(rejectBytes(o)); });
     lump("BLOCKMAP", [] {});
   }
 
@@ -262,8 +265,7 @@ class WadWriter {
       out_.u16(0);
     }
   }
-  void reject(std::int64_t sectors) {
-    const std::int64_t bytes = rejectBytes(sectors);
+  void reject(std::int64_t bytes) {
     static constexpr std::uint8_t kZeros[4096] = {};
     for (std::int64_t left = bytes; left > 0; left -= static_cast<std::int64_t>(sizeof kZeros)) {
       out_.bytes(kZeros, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof kZeros)));
@@ -282,8 +284,10 @@ bool parseCount(std::string_view text, std::int64_t& value) {
 }
 
 int usage() {
-  std::fputs("usage: make_wad OUT [--levels N] [--things N] [--linedefs N] [--sectors N] [--entries N] [--seed N]\n",
-             stderr);
+  std::fputs(
+      "usage: make_wad OUT [--levels N] [--things N] [--linedefs N] [--sectors N] [--reject BYTES] [--entries N]"
+      " [--seed N]\n",
+      stderr);
   return 2;
 }
 
@@ -300,13 +304,14 @@ int run(int argc, char** argv) {
     else if (key == "--things") o.things = value;
     else if (key == "--linedefs") o.linedefs = value;
     else if (key == "--sectors") o.sectors = value;
+    else if (key == "--reject") o.reject = value;
     else if (key == "--entries") o.entries = value;
     else if (key == "--seed") o.seed = static_cast<std::uint64_t>(value);
     else return usage();
   }
   // Every offset and size must fit the directory's signed 32-bit fields.
-  const std::int64_t levelBytes = o.things * 10 + o.linedefs * 14 + o.sectors * 26 + 38 + rejectBytes(o.sectors);
-  if (o.things < 3 || o.things * 10 > INT32_MAX || o.linedefs * 14 > INT32_MAX || o.sectors * 26 > INT32_MAX ||
+  const std::int64_t levelBytes = o.things * 10 + o.linedefs * 14 + o.sectors * 26 + 38 + rejectBytes(o);
+  if (o.things < 3 || o.things * 10 > INT32_MAX || o.linedefs * 14 > INT32_MAX || o.sectors * 26 > INT32_MAX || rejectBytes(o) > INT32_MAX ||
       o.levels * levelBytes > INT32_MAX) {
     std::fputs("make_wad: at least 3 things, and lumps and file within 2 GiB\n", stderr);
     return 2;
