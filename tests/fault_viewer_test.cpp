@@ -271,5 +271,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "\f\xff\xfe.WAD contains " + std::to_string(tinyWad().size()) + " bytes.\n", "<enter>? \n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// The end of input at each kind of pause: the program ends at once, with
+// status 0, the pause being the last thing it shows.
+
+struct PauseEnd {
+  const char* name;
+  std::string answers;
+  std::string screenEnds;
+};
+
+void PrintTo(const PauseEnd& c, std::ostream* os) { *os << c.name; }
+
+class PauseEndTest : public testing::TestWithParam<PauseEnd> {};
+
+TEST_P(PauseEndTest, EndsAtOnceWithStatusZero) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  const ProgramRun run = runProgram(mapscopPath(), GetParam().answers, dir.path(), kRunLimitSeconds);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.ends_with(GetParam().screenEnds)) << run.out.substr(run.out.size() > 300 ? run.out.size() - 300 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PauseEndTest,
+    testing::Values(
+        PauseEnd{"after_the_size_line", "TINY.WAD\n1\nN\nS\n", " bytes.\n<enter>? \n"},
+        PauseEnd{"slow_after_an_entry", "TINY.WAD\n1\nN\nS\n\n", "E1M1    \n<enter>? \n"},
+        PauseEnd{"between_two_group_screens", "TINY.WAD\n7\nN\nF\n\n", "RATIO IS  0.0364\n<enter>? \n"},
+        PauseEnd{"medium_after_the_things_screens", "TINY.WAD\n1\nN\nM\n\n", "RATIO IS  0.0364\n<enter>? \n"},
+        PauseEnd{"medium_at_a_reject_entry", "TINY.WAD\n1\nN\nM\n\n\n\n\n", "REJECT  \n<enter>? \n"},
+        PauseEnd{"fast_after_the_reject_line", "TINY.WAD\n1\nN\nF\n\n\n\n\n", "REJECT HAS  3  BYTES.\n<enter>? \n"},
+        PauseEnd{"after_a_redone_pause", "TINY.WAD\n1\nN\nF\n,\n", "<enter>? ,\nRedo from start\n<enter>? \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace maplog::test
