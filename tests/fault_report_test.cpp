@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fault_fixture.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -27,25 +28,6 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-// Every run is killed after this long, so a hang fails its case instead of
-// stalling the suite.
-constexpr double kRunLimitSeconds = 20.0;
-
-// Far above what a walk of a small file needs, far below what a directory
-// read trusting a header's lump count would take.
-constexpr long kPeakMemoryLimitKiB = 512 * 1024;
-
-// TINY.WAD: two levels whose report is written out below by hand from the
-// report rules. E1M1 has coop starts 1 and 2, one trooper (monster total 2,
-// firepower 55: ratio 0.0364), an exit line, a secret sector and a 3-byte
-// reject table; E1M2 has a boss brain only (time based) and empty lumps.
-Bytes tinyWad() {
-  return WadBuilder()
-      .level("E1M1", {{1}, {2}, {3004}}, {{11}, {0}}, {{9}, {0}}, 3)
-      .level("E1M2", {{88}})
-      .build();
-}
 
 std::string crlf(std::initializer_list<std::string> lines) {
   std::string out;
@@ -97,12 +79,6 @@ std::string oneFileAnswers(const std::string& report, const std::string& wad = "
 
 // The end of a long screen, for failure messages.
 std::string tail(const std::string& screen) { return screen.substr(screen.size() > 300 ? screen.size() - 300 : 0); }
-
-long peakChildMemoryKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss;
-}
 
 bool runningAsRoot() { return geteuid() == 0; }
 
@@ -598,10 +574,6 @@ struct DamagedWad {
   std::optional<std::string> report;         // none: no report file is made
 };
 
-std::int32_t directoryOffset(const Bytes& wad) {
-  return static_cast<std::int32_t>(wad[8] | wad[9] << 8 | wad[10] << 16 | static_cast<unsigned>(wad[11]) << 24);
-}
-
 // TINY.WAD with one 32-bit field patched.
 std::function<void(const TempDir&)> patched(std::function<std::size_t(const Bytes&)> at, std::int32_t value) {
   return [at, value](const TempDir& dir) {
@@ -609,11 +581,6 @@ std::function<void(const TempDir&)> patched(std::function<std::size_t(const Byte
     putS32(wad, at(wad), value);
     writeFile(dir.file("TINY.WAD"), wad);
   };
-}
-
-// Directory entries of TINY.WAD: E1M1 0, its THINGS 1, ..., E1M2 11, its THINGS 12.
-std::size_t entryField(const Bytes& wad, int entry, int field) {
-  return static_cast<std::size_t>(directoryOffset(wad)) + 16 * entry + field;
 }
 
 const std::string kMissing = "\aMISSPELLED OR MISSING FILE";

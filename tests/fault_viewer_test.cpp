@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fault_fixture.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -22,29 +23,6 @@ namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-// Every run is killed after this long, so a hang fails its case.
-constexpr double kRunLimitSeconds = 20.0;
-
-// Far above what a walk of a small file needs, far below what a directory
-// read trusting a header's lump count would take.
-constexpr long kPeakMemoryLimitKiB = 512 * 1024;
-
-// Two levels: E1M1 with starts, a trooper and level lumps; E1M2 with a
-// boss brain and empty lumps. Directory entries: E1M1 0, its THINGS 1, ...,
-// SECTORS 8, ..., E1M2 11, its THINGS 12.
-Bytes tinyWad() {
-  return WadBuilder()
-      .level("E1M1", {{1}, {2}, {3004}}, {{11}, {0}}, {{9}, {0}}, 3)
-      .level("E1M2", {{88}})
-      .build();
-}
-
-std::size_t directoryOffset(const Bytes& wad) {
-  return static_cast<std::size_t>(wad[8] | wad[9] << 8 | wad[10] << 16 | wad[11] << 24);
-}
-
-std::size_t entryField(const Bytes& wad, int entry, int field) { return directoryOffset(wad) + 16 * entry + field; }
 
 Bytes patched(Bytes wad, std::size_t at, std::int32_t value) {
   putS32(wad, at, value);
@@ -55,12 +33,6 @@ Bytes patched(Bytes wad, std::size_t at, std::int32_t value) {
 // after each lump's output. Empty lines answer the pauses; the input then
 // ends, which ends the program wherever it is.
 std::string fastAnswers(const std::string& wad = "TINY.WAD") { return wad + "\n1\nN\nF\n" + std::string(40, '\n'); }
-
-long peakChildMemoryKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  return usage.ru_maxrss;
-}
 
 // Where a line of text stands on the screen: at the start of a line, or
 // right after the form feed that cleared the screen.
