@@ -15,10 +15,6 @@ std::string_view screenTitle(Group group) {
   return {};
 }
 
-std::string lastChars(const std::string& text, std::size_t n) {
-  return text.size() <= n ? text : text.substr(text.size() - n);
-}
-
 // Cells for columns [first, first+count); the boss brain's cell is narrower.
 std::string cells(const GroupTally& tally, int first, int count) {
   std::vector<Cell> row;
@@ -38,8 +34,8 @@ std::vector<std::string> screenSummary(Group group, const GroupTally& tally, boo
   lines.emplace_back();
   lines.emplace_back();
   // Both parts of the level always show, zeros included: "E1M3   MAP 0".
-  std::string levelLine = "E" + lastChars(numberText(level.episode), 1) + "M" + lastChars(numberText(level.mission), 1);
-  levelLine += "   MAP" + lastChars(numberText(level.map), 2);
+  std::string levelLine = "E" + cellText(level.episode, 1) + "M" + cellText(level.mission, 1);
+  levelLine += "   MAP" + cellText(level.map, 2);
   levelLine += screenTitle(group);
   lines.push_back(levelLine);
   lines.emplace_back();
