@@ -32,7 +32,9 @@ std::optional<Column> columnOfType(std::uint16_t type) {
   return static_cast<Column>(slot - 1);
 }
 
-ColumnRange sectionColumns(Section section) {
+namespace {
+
+constexpr ColumnRange rangeOf(Section section) {
   int first = -1;
   int count = 0;
   for (int i = 0; i < kColumnCount; ++i) {
@@ -42,5 +44,12 @@ ColumnRange sectionColumns(Section section) {
   }
   return {first, count};
 }
+
+constexpr std::array<ColumnRange, 4> kSectionRanges{rangeOf(Section::Starts), rangeOf(Section::Monsters),
+                                                    rangeOf(Section::Ammo), rangeOf(Section::Other)};
+
+}  // namespace
+
+ColumnRange sectionColumns(Section section) { return kSectionRanges[static_cast<std::size_t>(section)]; }
 
 }  // namespace maplog

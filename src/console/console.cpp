@@ -8,19 +8,34 @@ namespace maplog {
 Console::Console(std::istream& in, std::ostream& out, Speaker& speaker, ConsoleMode mode)
     : in_(in), out_(out), speaker_(speaker), mode_(mode) {}
 
+namespace {
+
+bool isControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 32 || b == 127;
+}
+
+}  // namespace
+
 void Console::print(std::string_view text) {
+  column_ += static_cast<int>(text.size());
+  // The program's own texts hold no control byte and go out as they are.
+  std::size_t clean = 0;
+  while (clean < text.size() && !isControl(text[clean])) ++clean;
+  if (clean == text.size()) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return;
+  }
   std::string shown(text);
   for (char& c : shown) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '?';
+    if (isControl(c)) c = '?';
   }
-  out_ << shown;
-  column_ += static_cast<int>(shown.size());
+  out_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
 }
 
 void Console::line(std::string_view text) {
   print(text);
-  out_ << '\n';
+  out_.put('\n');
   column_ = 1;
 }
 

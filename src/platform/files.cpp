@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,12 @@ bool writeAll(int fd, std::string_view bytes, std::string& error) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // A report opened without blocking (a FIFO, a terminal) that cannot
+        // take more yet: wait until it can, as a blocking write would.
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       error = reason();
       return false;
     }
@@ -92,22 +99,22 @@ std::size_t ReadOnlyFile::readAt(std::int64_t pos, void* buffer, std::size_t n) 
   return done;
 }
 
-std::optional<AppendFile> AppendFile::open(std::string_view dosName, std::string& error) {
-  if (holdsNul(dosName)) {
+std::optional<AppendFile> AppendFile::open(std::string_view hostName, std::string& error) {
+  if (holdsNul(hostName)) {
     error = std::strerror(EINVAL);
     return std::nullopt;
   }
-  const std::string path = hostPath(dosName);
+  const std::string path(hostName);
   if (path.empty()) {
     error = std::strerror(ENOENT);
     return std::nullopt;
   }
   // O_NONBLOCK so that a FIFO nobody reads fails at once instead of hanging
-  // the open; writes then block as usual.
+  // the open. It has no effect on a regular file; anything else that cannot
+  // take a write yet is waited for in writeAll.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (fd < 0) {
     error = reason();
-    if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
   return AppendFile(fd);
@@ -195,6 +202,7 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     back.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;  // a short read of a regular file is its end
   }
   ::close(in);
   if (::unlink(name.c_str()) != 0) {

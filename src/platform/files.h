@@ -40,7 +40,9 @@ class ReadOnlyFile {
 // already in it is ever overwritten. Failures give the system's reason.
 class AppendFile {
  public:
-  static std::optional<AppendFile> open(std::string_view dosName, std::string& error);
+  // `path` is a host path (see hostPath), resolved once by the caller so that
+  // the many opens of one report do not look the name up again each time.
+  static std::optional<AppendFile> open(std::string_view path, std::string& error);
 
   AppendFile(AppendFile&& other) noexcept;
   AppendFile& operator=(AppendFile&& other) noexcept;

@@ -5,9 +5,9 @@
 namespace maplog {
 
 std::string field(std::string_view text, int width) {
-  const std::size_t w = static_cast<std::size_t>(width);
-  std::string out(text.substr(0, w));
-  out.resize(w, ' ');
+  const auto w = static_cast<std::size_t>(width);
+  std::string out(w, ' ');
+  text.copy(out.data(), w);
   return out;
 }
 

@@ -1,13 +1,16 @@
 #include "report/report_front_end.h"
 
 #include "analysis/derived_figures.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "report/lump_lines.h"
-#include "report/report_writer.h"
 #include "report/screen_summary.h"
 #include "report/things_section.h"
 
 namespace maplog {
+
+ReportFrontEnd::ReportFrontEnd(Console& console, ReportRun& run)
+    : console_(console), run_(run), reportPath_(hostPath(run.textFileName)) {}
 
 bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length) {
   console_.line(sizeLine(displayName, length));
@@ -29,19 +32,16 @@ bool ReportFrontEnd::entryDone(const DirEntry& entry) {
 
 bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
   if (!cutNotice.empty()) notice(cutNotice);
-  ReportWriter writer(run_.textFileName);
-  if (!writer.open()) {
-    run_.failure = writer.error();
+  ReportWriter file = writer();
+  if (!file.open()) {
+    run_.failure = file.error();
     return false;
   }
   console_.line();
   console_.line();
-  const bool firstLevel = run_.levelCounter == 1;
+  // The lump's separator and sections go into the file in one write.
+  std::string text = levelSeparator(run_.levelCounter == 1);
   ++run_.levelCounter;
-  if (!writer.write(levelSeparator(firstLevel))) {
-    run_.failure = writer.error();
-    return false;
-  }
   const HeadingInputs heading{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
     if (!examines(run_.choices.skill, group)) continue;
@@ -54,46 +54,36 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
       std::string reason;
       std::optional<std::string> back = roundTripScratch(run_.scratchName, ratioPicture(figures.ratio), reason);
       if (!back) {
-        writer.close();
+        // What is complete so far still lands in the report.
+        if (file.write(text)) file.close();
         run_.failure = reason;
         return false;
       }
-      ratioText = *back;
+      ratioText = std::move(*back);
     }
     for (const std::string& line : screenSummary(group, tally, run_.choices.multiplayer, state.level)) {
       console_.line(line);
     }
-    if (!writer.write(thingsSection(group, tally, heading, figures, ratioText))) {
-      run_.failure = writer.error();
-      return false;
-    }
+    text += thingsSection(group, tally, heading, figures, ratioText);
   }
-  if (!writer.close()) {
-    run_.failure = writer.error();
+  if (!file.write(text) || !file.close()) {
+    run_.failure = file.error();
     return false;
   }
   return true;
 }
 
-bool ReportFrontEnd::linedefs(const LinedefTally& tally) {
-  ReportWriter writer(run_.textFileName);
-  if (writer.appendLine(linedefLine(tally))) return true;
-  run_.failure = writer.error();
+bool ReportFrontEnd::appendLine(std::string_view line) {
+  ReportWriter file = writer();
+  if (file.appendLine(line)) return true;
+  run_.failure = file.error();
   return false;
 }
 
-bool ReportFrontEnd::sectors(const SectorTally& tally) {
-  ReportWriter writer(run_.textFileName);
-  if (writer.appendLine(sectorLine(tally))) return true;
-  run_.failure = writer.error();
-  return false;
-}
+bool ReportFrontEnd::linedefs(const LinedefTally& tally) { return appendLine(linedefLine(tally)); }
 
-bool ReportFrontEnd::reject(std::int32_t size) {
-  ReportWriter writer(run_.textFileName);
-  if (writer.appendLine(rejectLine(size))) return true;
-  run_.failure = writer.error();
-  return false;
-}
+bool ReportFrontEnd::sectors(const SectorTally& tally) { return appendLine(sectorLine(tally)); }
+
+bool ReportFrontEnd::reject(std::int32_t size) { return appendLine(rejectLine(size)); }
 
 }  // namespace maplog

@@ -8,6 +8,7 @@
 
 #include "analysis/level_tally.h"
 #include "console/console.h"
+#include "report/report_writer.h"
 #include "scanner/tally_front_end.h"
 
 namespace maplog {
@@ -29,7 +30,8 @@ struct ReportRun {
 
 class ReportFrontEnd : public TallyFrontEnd {
  public:
-  ReportFrontEnd(Console& console, ReportRun& run) : console_(console), run_(run) {}
+  // The report file's name is looked up once, for the whole walk.
+  ReportFrontEnd(Console& console, ReportRun& run);
 
   bool announce(std::string_view displayName, std::int64_t length) override;
   void notice(std::string_view text) override;
@@ -41,9 +43,12 @@ class ReportFrontEnd : public TallyFrontEnd {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
+  bool appendLine(std::string_view line);
+  ReportWriter writer() const { return ReportWriter(run_.textFileName, reportPath_); }
 
   Console& console_;
   ReportRun& run_;
+  std::string reportPath_;
 };
 
 }  // namespace maplog

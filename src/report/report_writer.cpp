@@ -10,7 +10,7 @@ bool ReportWriter::fail(std::string_view what, const std::string& reason) {
 
 bool ReportWriter::open() {
   std::string reason;
-  file_ = AppendFile::open(name_, reason);
+  file_ = AppendFile::open(path_, reason);
   return file_ ? true : fail("OPEN", reason);
 }
 

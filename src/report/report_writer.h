@@ -13,7 +13,8 @@ namespace maplog {
 
 class ReportWriter {
  public:
-  explicit ReportWriter(std::string_view textFileName) : name_(textFileName) {}
+  // The name as typed (for messages) and the host path it stands for.
+  ReportWriter(std::string_view textFileName, std::string_view hostPath) : name_(textFileName), path_(hostPath) {}
 
   bool open();
   bool write(std::string_view bytes);
@@ -29,6 +30,7 @@ class ReportWriter {
   bool fail(std::string_view what, const std::string& reason);
 
   std::string name_;
+  std::string path_;
   std::optional<AppendFile> file_;
   std::string error_;
 };
