@@ -171,8 +171,6 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
     error = "CANNOT CREATE SCRATCH FILE " + name + ": " + reason();
     return std::nullopt;
   }
-  struct stat created {};
-  fstat(fd, &created);
   std::string text(line);
   text += "\r\n";
   std::string writeError;
@@ -187,13 +185,11 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
     return std::nullopt;
   }
 
-  // Read back through a fresh open, checked to be the very file created.
+  // Read back through a fresh open, again never through a link.
   std::string back;
   const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat opened {};
-  if (in < 0 || fstat(in, &opened) != 0 || opened.st_ino != created.st_ino || opened.st_dev != created.st_dev) {
-    error = "CANNOT READ SCRATCH FILE " + name + ": " + (in < 0 ? reason() : std::string("it was replaced"));
-    if (in >= 0) ::close(in);
+  if (in < 0) {
+    error = "CANNOT READ SCRATCH FILE " + name + ": " + reason();
     return std::nullopt;
   }
   char buffer[256];
