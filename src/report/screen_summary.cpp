@@ -34,8 +34,12 @@ std::vector<std::string> screenSummary(Group group, const GroupTally& tally, boo
   lines.emplace_back();
   lines.emplace_back();
   // Both parts of the level always show, zeros included: "E1M3   MAP 0".
-  std::string levelLine = "E" + cellText(level.episode, 1) + "M" + cellText(level.mission, 1);
-  levelLine += "   MAP" + cellText(level.map, 2);
+  std::string levelLine = "E";
+  levelLine += cellText(level.episode, 1);
+  levelLine += 'M';
+  levelLine += cellText(level.mission, 1);
+  levelLine += "   MAP";
+  levelLine += cellText(level.map, 2);
   levelLine += screenTitle(group);
   lines.push_back(levelLine);
   lines.emplace_back();

@@ -32,7 +32,13 @@ std::vector<std::string> viewerLevelLines(const ScreenContext& context) {
   lines.push_back((context.multiplayer ? "* " : "") + std::string(context.displayName));
   const LevelIdentity& level = context.level;
   // The level numbers are shown by the last characters of their number texts.
-  if (level.episode > 0) lines.push_back("E" + cellText(level.episode, 1) + "M" + cellText(level.mission, 1));
+  if (level.episode > 0) {
+    std::string episode = "E";
+    episode += cellText(level.episode, 1);
+    episode += 'M';
+    episode += cellText(level.mission, 1);
+    lines.push_back(episode);
+  }
   if (level.map > 0) lines.push_back(level.map < 10 ? "MAP0" + cellText(level.map, 1) : "MAP" + cellText(level.map, 2));
   return lines;
 }
