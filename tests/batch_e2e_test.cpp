@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "platform/speaker.h"
 #include "report/dialogue.h"
+#include "support/recording_speaker.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -187,12 +188,6 @@ TEST(BatchMode, FreedoomFilesThroughTheShippedListingScript) {
 
 namespace maplog::test {
 namespace {
-
-class RecordingSpeaker : public Speaker {
- public:
-  void tone(int hertz, int ticks) override { tones.emplace_back(hertz, ticks); }
-  std::vector<std::pair<int, int>> tones;
-};
 
 // The pitches themselves: a refused listing name beeps at 100 Hz, a missing
 // listed WAD file at 200 Hz, each for 10 ticks.

@@ -14,6 +14,7 @@
 #include "console/line_input.h"
 #include "console/number_text.h"
 #include "platform/speaker.h"
+#include "support/recording_speaker.h"
 
 namespace maplog::test {
 namespace {
@@ -141,12 +142,6 @@ TEST(NumberText, CellRowPutsCellKAtColumnFourKPlusOne) {
 }
 
 // ---- the console itself -----------------------------------------------------
-
-class RecordingSpeaker : public Speaker {
- public:
-  void tone(int hertz, int ticks) override { tones.emplace_back(hertz, ticks); }
-  std::vector<std::pair<int, int>> tones;
-};
 
 struct ScriptedConsole {
   explicit ScriptedConsole(const std::string& input, ConsoleMode mode = {true, false})

@@ -13,6 +13,7 @@
 
 #include "platform/speaker.h"
 #include "report/dialogue.h"
+#include "support/recording_speaker.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -496,12 +497,6 @@ TEST_F(Maplogr, UnwritableReportEndsWithStatusOneAndOneLineNamingIt) {
 }
 
 // ---- the tones behind the bell bytes ---------------------------------------------
-
-class RecordingSpeaker : public Speaker {
- public:
-  void tone(int hertz, int ticks) override { tones.emplace_back(hertz, ticks); }
-  std::vector<std::pair<int, int>> tones;
-};
 
 // Refused names and numbers beep longer than refused words; the bell bytes
 // above cannot show the length, so the dialogue runs here on string streams.
