@@ -26,12 +26,6 @@ const TypeIndex& typeIndex() {
 
 const std::array<std::uint8_t, 65536>& columnSlots() { return typeIndex().slot; }
 
-std::optional<Column> columnOfType(std::uint16_t type) {
-  const std::uint8_t slot = typeIndex().slot[type];
-  if (slot == 0) return std::nullopt;
-  return static_cast<Column>(slot - 1);
-}
-
 namespace {
 
 constexpr ColumnRange rangeOf(Section section) {

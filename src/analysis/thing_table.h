@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace maplog {
@@ -97,11 +96,8 @@ inline constexpr std::array<ThingColumn, kColumnCount> kThingColumns{{
     {Column::BKE, Section::Other, "BKE", {5, 40}},
 }};
 
-// The column that counts a thing type, or none for a type in no row.
-std::optional<Column> columnOfType(std::uint16_t type);
-
-// The same as a table indexed by type, for loops over many records: the
-// column's index + 1, or 0 for a type in no row.
+// The column that counts each thing type, as a table indexed by type for
+// loops over many records: the column's index + 1, or 0 for a type in no row.
 const std::array<std::uint8_t, 65536>& columnSlots();
 
 // The columns of one section, as a contiguous range of column indexes.
