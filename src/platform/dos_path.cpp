@@ -1,7 +1,6 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <vector>
@@ -29,25 +28,35 @@ std::vector<std::string> splitParts(std::string_view name) {
   return parts;
 }
 
-// The entry of `folder` whose name equals `part` regardless of ASCII case;
-// the first in name order when several do, so the choice does not depend on
-// the order the file system lists them in.
-std::string caseMatch(const std::string& folder, const std::string& part) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string candidate = entry->d_name;
-    if (strcasecmp(candidate.c_str(), part.c_str()) != 0) continue;
-    if (best.empty() || candidate < best) best = candidate;
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  closedir(dir);
-  return best;
+  return out;
 }
 
 }  // namespace
 
-std::string hostPath(std::string_view dosName) {
+std::string hostPath(std::string_view dosName) { return DosNameResolver().hostPath(dosName); }
+
+const DosNameResolver::Entries& DosNameResolver::entriesOf(const std::string& folder) {
+  auto [at, fresh] = folders_.try_emplace(folder);
+  if (!fresh) return at->second;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return at->second;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    // The first in name order wins, so the choice does not depend on the
+    // order the file system lists the folder in.
+    auto [slot, added] = at->second.try_emplace(lowerCase(name), name);
+    if (!added && name < slot->second) slot->second = name;
+  }
+  closedir(dir);
+  return at->second;
+}
+
+std::string DosNameResolver::hostPath(std::string_view dosName) {
   bool absolute = false;
   if (dosName.size() >= 2 && dosName[1] == ':' &&
       ((dosName[0] >= 'A' && dosName[0] <= 'Z') || (dosName[0] >= 'a' && dosName[0] <= 'z'))) {
@@ -63,11 +72,12 @@ std::string hostPath(std::string_view dosName) {
     const std::string& part = parts[i];
     std::string chosen = part;
     if (resolving && part != "." && part != ".." && !exists(path + part)) {
-      const std::string match = caseMatch(path.empty() ? std::string() : path, part);
-      if (match.empty()) {
+      const Entries& entries = entriesOf(path);
+      const auto match = entries.find(lowerCase(part));
+      if (match == entries.end()) {
         resolving = false;
       } else {
-        chosen = match;
+        chosen = match->second;
       }
     }
     path += chosen;

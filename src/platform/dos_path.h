@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace maplog {
 
@@ -14,5 +15,21 @@ namespace maplog {
 // does not exist and everything after it are kept as typed, so the result can
 // also be used to create a new file.
 std::string hostPath(std::string_view dosName);
+
+// The same resolution for many names, remembering each folder it had to
+// search without regard to case: a batch over a listing of a folder of N
+// files reads that folder once instead of once per name.
+class DosNameResolver {
+ public:
+  std::string hostPath(std::string_view dosName);
+
+ private:
+  // A folder's entries by their ASCII lower-case name; the first in name
+  // order where several fold to the same.
+  using Entries = std::unordered_map<std::string, std::string>;
+  const Entries& entriesOf(const std::string& folder);
+
+  std::unordered_map<std::string, Entries> folders_;
+};
 
 }  // namespace maplog

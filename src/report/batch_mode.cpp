@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/answers.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 #include "report/batch_listing.h"
 #include "report/dialogue.h"
@@ -41,7 +42,8 @@ Chosen chooseListing(Console& console, std::optional<ReadOnlyFile>& listing) {
 }
 
 // One listed WAD file: the questions before the first one, then its report.
-BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& name, bool& batchOn) {
+BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& name, DosNameResolver& names,
+                          bool& batchOn) {
   run.displayName = name.displayName;
   run.wadPath = name.path;
   console.line(run.wadPath);
@@ -50,7 +52,7 @@ BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& n
     if (askMultiplayer(console, run) == Asked::EndProgram) return BatchEnd::EndProgram;
   }
   batchOn = true;
-  const WalkEnd end = walkReportFile(console, run);
+  const WalkEnd end = walkReportFile(console, run, names.hostPath(run.wadPath));
   run.wadPath.clear();
   switch (end) {
     case WalkEnd::EndProgram: return BatchEnd::EndProgram;
@@ -72,6 +74,7 @@ BatchEnd runBatchMode(Console& console, ReportRun& run) {
   if (chooseListing(console, listing) == Chosen::EndProgram) return BatchEnd::EndProgram;
 
   ListingScanner scanner;
+  DosNameResolver names;  // a listing names many files of one folder
   bool batchOn = false;
   std::vector<char> block(kListingBlock);
   for (std::int64_t at = 0; at < listing->length();) {
@@ -80,7 +83,7 @@ BatchEnd runBatchMode(Console& console, ReportRun& run) {
     for (std::size_t i = 0; i < got; ++i) {
       std::optional<ListingName> name = scanner.feed(static_cast<std::uint8_t>(block[i]));
       if (!name) continue;
-      const BatchEnd end = reportListedFile(console, run, *name, batchOn);
+      const BatchEnd end = reportListedFile(console, run, *name, names, batchOn);
       if (end != BatchEnd::ListingDone) return end;
     }
     at += static_cast<std::int64_t>(got);

@@ -99,7 +99,7 @@ PassEnd askAnotherFile(Console& console, ReportRun& run) {
 }
 
 PassEnd walkOneFile(Console& console, ReportRun& run) {
-  switch (walkReportFile(console, run)) {
+  switch (walkReportFile(console, run, run.wadPath)) {
     case WalkEnd::EndProgram: return PassEnd::EndProgram;
     case WalkEnd::Failed: return PassEnd::Failed;
     case WalkEnd::Missing:
@@ -150,11 +150,11 @@ std::optional<std::string> refusedExtensionLine(std::string_view name, std::stri
   return std::nullopt;
 }
 
-WalkEnd walkReportFile(Console& console, ReportRun& run) {
+WalkEnd walkReportFile(Console& console, ReportRun& run, std::string_view path) {
   ReportFrontEnd frontEnd(console, run);
   FileState state;
   run.levelCounter = 1;
-  switch (walkWad(run.wadPath, run.displayName, frontEnd, state)) {
+  switch (walkWad(path, run.displayName, frontEnd, state)) {
     case WalkOutcome::Finished: return WalkEnd::Finished;
     case WalkOutcome::Missing: return WalkEnd::Missing;
     case WalkOutcome::Stopped: break;

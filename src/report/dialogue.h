@@ -30,9 +30,10 @@ Asked askMultiplayer(Console& console, ReportRun& run);
 
 enum class WalkEnd : std::uint8_t { Finished, Missing, EndProgram, Failed };
 
-// Runs the level scanner over run.wadPath with the report's lump handlers.
-// Missing means the file was missing or empty and nothing was shown for it.
-WalkEnd walkReportFile(Console& console, ReportRun& run);
+// Runs the level scanner over the file at `path` (run.wadPath, or the host
+// path it stands for) with the report's lump handlers. Missing means the
+// file was missing or empty and nothing was shown for it.
+WalkEnd walkReportFile(Console& console, ReportRun& run, std::string_view path);
 
 // Runs the dialogue from its first pass to its end; returns the exit status:
 // 0 for every normal end, 1 when the report or scratch file failed (the
