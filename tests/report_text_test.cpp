@@ -15,6 +15,7 @@
 #include "report/report_fields.h"
 #include "report/screen_summary.h"
 #include "report/things_section.h"
+#include "support/wad_builder.h"
 
 namespace maplog::test {
 namespace {
@@ -51,21 +52,6 @@ std::string section(Group group, const GroupTally& tally, const HeadingInputs& h
   const DerivedFigures figures = deriveFigures(tally);
   return thingsSection(group, tally, heading, figures,
                        figures.kind == RatioKind::Ratio ? ratioPicture(figures.ratio) : std::string());
-}
-
-std::vector<std::string> splitCrlf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 // ---- the complete things section ---------------------------------------------

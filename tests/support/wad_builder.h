@@ -60,4 +60,7 @@ void writeFile(const std::string& path, const Bytes& bytes);
 void writeFile(const std::string& path, std::string_view text);
 std::string readFile(const std::string& path);
 
+// A report's lines without their CR LF ends (a last line without one too).
+std::vector<std::string> splitCrlf(const std::string& text);
+
 }  // namespace maplog::test
