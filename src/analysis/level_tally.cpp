@@ -64,6 +64,24 @@ constexpr std::array<Lanes, 256> kSectorLanes = sectorLanes();
 constexpr std::size_t kLinedefBlock = (std::size_t{1} << kLinedefLaneBits) - 1;
 constexpr std::size_t kTripleBlock = (std::size_t{1} << kTripleLaneBits) - 1;
 
+// The lane words of one byte of each record in [first, end), added up in
+// four words taken in turn, so that each add waits on the one made four
+// records earlier instead of the one just before. A block never holds more
+// records than a lane can count, so the four words add up without overflow.
+template <std::size_t RecordSize>
+Lanes sumLanes(const std::array<Lanes, 256>& lanes, const std::uint8_t* field, std::size_t first, std::size_t end) {
+  std::array<Lanes, 4> words{};
+  std::size_t i = first;
+  for (; i + 4 <= end; i += 4) {
+    words[0] += lanes[field[i * RecordSize]];
+    words[1] += lanes[field[(i + 1) * RecordSize]];
+    words[2] += lanes[field[(i + 2) * RecordSize]];
+    words[3] += lanes[field[(i + 3) * RecordSize]];
+  }
+  for (; i < end; ++i) words[0] += lanes[field[i * RecordSize]];
+  return words[0] + words[1] + words[2] + words[3];
+}
+
 // Records of recordSize bytes that have their first `needed` bytes in `bytes`.
 constexpr std::size_t recordsWith(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
   return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
@@ -139,8 +157,7 @@ void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
   const std::size_t total = recordsWith(records.size(), kLinedefRecordSize, 7);
   for (std::size_t first = 0; first < total; first += kLinedefBlock) {
     const std::size_t end = std::min(total, first + kLinedefBlock);
-    Lanes word = 0;
-    for (std::size_t i = first; i < end; ++i) word += kLinedefLanes[records[i * kLinedefRecordSize + 6]];
+    const Lanes word = sumLanes<kLinedefRecordSize>(kLinedefLanes, records.data() + 6, first, end);
     tally.exits += laneValue(word, 0, kLinedefLaneBits);
     tally.secretExits += laneValue(word, 1, kLinedefLaneBits);
     tally.crushers += laneValue(word, 2, kLinedefLaneBits);
@@ -157,8 +174,7 @@ void tallySectors(std::span<const std::uint8_t> records, SectorTally& tally, Bos
   boss = BossFlags{};
   for (std::size_t first = 0; first < total; first += kTripleBlock) {
     const std::size_t end = std::min(total, first + kTripleBlock);
-    Lanes word = 0;
-    for (std::size_t i = first; i < end; ++i) word += kSectorLanes[records[i * kSectorRecordSize + 22]];
+    const Lanes word = sumLanes<kSectorRecordSize>(kSectorLanes, records.data() + 22, first, end);
     tally.ends += laneValue(word, 0, kTripleLaneBits);
     tally.secrets += laneValue(word, 1, kTripleLaneBits);
     tally.damageAreas += laneValue(word, 2, kTripleLaneBits);
