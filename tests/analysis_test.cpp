@@ -299,21 +299,16 @@ TEST(SectorSpecials, TrailingRemainderCountsFromTwentyFiveBytes) {
 // than a lane or a block holds, with a remainder that is not a multiple of
 // the loops' unrolling, must still count every record exactly once.
 TEST(RecordLoops, CountEveryRecordPastTheLaneWidth) {
-  const auto copies = [](const Bytes& record, std::size_t times) {
-    Bytes out;
-    out.reserve(record.size() * times);
-    for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), record.begin(), record.end());
-    return out;
-  };
+
   const std::size_t linedefLane = std::size_t{1} << 16;
   const std::size_t tripleLane = std::size_t{1} << 21;
   for (const std::size_t n : {linedefLane - 1, linedefLane, 3 * linedefLane + 7}) {
-    EXPECT_EQ(linedefs(copies(linedefsLump({{97}}), n)).teleporters, static_cast<std::int64_t>(n)) << n;
+    EXPECT_EQ(linedefs(repeated(linedefsLump({{97}}), n)).teleporters, static_cast<std::int64_t>(n)) << n;
   }
   for (const std::size_t n : {tripleLane - 1, tripleLane + 6}) {
     BossFlags none;
-    EXPECT_EQ(sectors(copies(sectorsLump({{9}}), n), none).secrets, static_cast<std::int64_t>(n)) << n;
-    const Bytes things = copies(thingsLump({{3001, 7}}), n);
+    EXPECT_EQ(sectors(repeated(sectorsLump({{9}}), n), none).secrets, static_cast<std::int64_t>(n)) << n;
+    const Bytes things = repeated(thingsLump({{3001, 7}}), n);
     Tallied t;
     tallyThings(things, Choices{7, false}, {}, t.tallies, t.boss);
     for (Group g : kGroups) EXPECT_EQ(t.tallies[g][Column::IMP], static_cast<std::int64_t>(n)) << n;

@@ -400,13 +400,6 @@ class TallyRecorder : public WalkFrontEnd {
   std::vector<std::int32_t> rejectSizes;
 };
 
-Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder) {
-  Bytes out;
-  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), record.begin(), record.end());
-  out.insert(out.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(remainder));
-  return out;
-}
-
 // Large lumps are read in pieces; every record, and a trailing one that is
 // complete enough, must still count exactly once.
 TEST_F(WadWalk, LargeLumpsCountEveryRecordAcrossReads) {

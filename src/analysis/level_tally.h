@@ -39,6 +39,14 @@ struct BossFlags {
   bool bs = false;   // type 88 on MAP30
 };
 
+// A flag raised in either of two parts of one lump is raised for the lump.
+inline BossFlags& operator|=(BossFlags& into, const BossFlags& part) {
+  into.spm = into.spm || part.spm;
+  into.cyb = into.cyb || part.cyb;
+  into.bs = into.bs || part.bs;
+  return into;
+}
+
 // What lives for one WAD file: the level identity and the boss flags.
 struct FileState {
   LevelIdentity level;
@@ -53,12 +61,23 @@ struct GroupTally {
   void clear() { counts.fill(0); }
 };
 
+// Tallies add up: two parts of a lump counted apart give the lump's counts.
+inline GroupTally& operator+=(GroupTally& into, const GroupTally& part) {
+  for (std::size_t c = 0; c < into.counts.size(); ++c) into.counts[c] += part.counts[c];
+  return into;
+}
+
 struct ThingTallies {
   std::array<GroupTally, 3> groups;
 
   GroupTally& operator[](Group g) { return groups[static_cast<std::size_t>(g)]; }
   const GroupTally& operator[](Group g) const { return groups[static_cast<std::size_t>(g)]; }
 };
+
+inline ThingTallies& operator+=(ThingTallies& into, const ThingTallies& part) {
+  for (std::size_t g = 0; g < into.groups.size(); ++g) into.groups[g] += part.groups[g];
+  return into;
+}
 
 inline constexpr std::size_t kThingRecordSize = 10;
 inline constexpr std::size_t kLinedefRecordSize = 14;
@@ -78,6 +97,14 @@ struct LinedefTally {
   std::int64_t teleporters = 0;
 };
 
+inline LinedefTally& operator+=(LinedefTally& into, const LinedefTally& part) {
+  into.exits += part.exits;
+  into.secretExits += part.secretExits;
+  into.crushers += part.crushers;
+  into.teleporters += part.teleporters;
+  return into;
+}
+
 // Classifies LINEDEFS records (14 bytes; a record counts when its byte 6 is
 // present). Chunks as for tallyThings.
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally);
@@ -87,6 +114,13 @@ struct SectorTally {
   std::int64_t secrets = 0;
   std::int64_t damageAreas = 0;
 };
+
+inline SectorTally& operator+=(SectorTally& into, const SectorTally& part) {
+  into.ends += part.ends;
+  into.secrets += part.secrets;
+  into.damageAreas += part.damageAreas;
+  return into;
+}
 
 // Classifies SECTORS records (26 bytes; a record counts when its first 25 bytes
 // are present), turning raised boss flags into ends at the first record.

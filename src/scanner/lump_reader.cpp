@@ -1,6 +1,11 @@
 #include "scanner/lump_reader.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -8,6 +13,10 @@ namespace maplog {
 namespace {
 
 constexpr std::size_t kRecordsPerChunk = 8192;
+// A thread costs about what counting a chunk's records does, so a lump is
+// split only when it has many chunks, and into parts of several chunks each.
+constexpr std::size_t kChunksToSplit = 8;
+constexpr std::size_t kChunksPerPart = 4;
 constexpr std::size_t kPageSize = 4096;
 
 }  // namespace
@@ -45,20 +54,93 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
   return {at, file.readAt(pos, at, std::min(n, capacity_))};
 }
 
-void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                    const std::function<void(std::span<const std::uint8_t>)>& consume) {
-  const LumpExtent inside = lumpExtent(lump, file.length());
-  const std::size_t chunkSize = recordSize * kRecordsPerChunk;
-  PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
-  for (std::int64_t at = inside.begin; at < inside.end;) {
-    const auto want =
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), inside.end - at));
+namespace {
+
+PageMatchedBuffer chunkBuffer(std::int64_t begin, std::int64_t end, std::size_t chunkSize) {
+  return PageMatchedBuffer(std::min(chunkSize, static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0))));
+}
+
+// Reads [begin, end) chunk by chunk into `chunk`; true when every byte came.
+bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
+                PageMatchedBuffer& chunk, const ChunkConsumer& consume) {
+  for (std::int64_t at = begin; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), end - at));
     const std::span<const std::uint8_t> got = chunk.readAt(file, at, want);
-    if (got.empty()) break;
+    if (got.empty()) return false;
     consume(got);
-    if (got.size() < want) break;  // a read error past which nothing is trusted
+    if (got.size() < want) return false;  // a read error past which nothing is trusted
     at += static_cast<std::int64_t>(got.size());
   }
+  return true;
+}
+
+}  // namespace
+
+void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, const ChunkConsumer& consume) {
+  const LumpExtent inside = lumpExtent(lump, file.length());
+  const std::size_t chunkSize = recordSize * kRecordsPerChunk;
+  PageMatchedBuffer chunk = chunkBuffer(inside.begin, inside.end, chunkSize);
+  readChunks(file, inside.begin, inside.end, chunkSize, chunk, consume);
+}
+
+std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
+                            std::span<const ChunkConsumer> consumers) {
+  if (consumers.empty()) return 0;
+  const LumpExtent inside = lumpExtent(lump, file.length());
+  const std::size_t chunkSize = recordSize * kRecordsPerChunk;
+  const auto chunks =
+      static_cast<std::size_t>(inside.end - inside.begin + static_cast<std::int64_t>(chunkSize) - 1) / chunkSize;
+  // More parts than processors would only take turns on them.
+  const std::size_t parts =
+      chunks < kChunksToSplit
+          ? 1
+          : std::min({consumers.size(), chunks / kChunksPerPart, std::size_t{std::thread::hardware_concurrency()}});
+  if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
+    PageMatchedBuffer chunk = chunkBuffer(inside.begin, inside.end, chunkSize);
+    readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
+    return 1;
+  }
+
+  // Part p covers chunks [p * chunks / parts, (p + 1) * chunks / parts).
+  const auto partStart = [&](std::size_t p) {
+    return std::min(inside.end, inside.begin + static_cast<std::int64_t>(p * chunks / parts * chunkSize));
+  };
+  // Every part's buffer is made here, so no other thread needs a heap of its own.
+  struct Part {
+    explicit Part(std::size_t chunkSize) : chunk(chunkSize) {}
+    PageMatchedBuffer chunk;
+    bool whole = false;
+    std::exception_ptr failure;
+  };
+  std::vector<Part> part;
+  part.reserve(parts);
+  for (std::size_t p = 0; p < parts; ++p) part.emplace_back(chunkSize);
+  const auto readPart = [&](std::size_t p) {
+    try {
+      part[p].whole = readChunks(file, partStart(p), partStart(p + 1), chunkSize, part[p].chunk, consumers[p]);
+    } catch (...) {
+      part[p].failure = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> others;
+    others.reserve(parts - 1);
+    std::size_t p = 1;
+    try {
+      for (; p < parts; ++p) others.emplace_back(readPart, p);
+    } catch (const std::system_error&) {
+      // No more threads to be had: the remaining parts are read on this one.
+    }
+    readPart(0);
+    for (std::size_t rest = p; rest < parts; ++rest) readPart(rest);
+  }  // every part has stopped here
+  for (const Part& each : part) {
+    if (each.failure) std::rethrow_exception(each.failure);
+  }
+  for (std::size_t p = 0; p < parts; ++p) {
+    if (!part[p].whole) return p + 1;
+  }
+  return parts;
 }
 
 }  // namespace maplog

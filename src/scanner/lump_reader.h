@@ -53,10 +53,30 @@ class PageMatchedBuffer {
   std::size_t capacity_ = 0;
 };
 
+using ChunkConsumer = std::function<void(std::span<const std::uint8_t>)>;
+
 // Hands the lump's bytes that lie inside the file to `consume`, in chunks that
 // each hold a whole number of records but the last; memory stays bounded by
-// the chunk whatever the lump's size.
-void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                    const std::function<void(std::span<const std::uint8_t>)>& consume);
+// the chunk whatever the lump's size. A short read (a read error, or the file
+// shrinking under the reader) ends the lump after its bytes are handed over.
+void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, const ChunkConsumer& consume);
+
+// The most parts a lump is read in at once; see readLumpInParts.
+inline constexpr std::size_t kMaxLumpParts = 4;
+
+// The same bytes in the same chunks, split at chunk boundaries into up to
+// `consumers.size()` parts of about equal length, each handed to its own
+// consumer: part 0 on the calling thread, every other part on a thread of its
+// own at the same time, so on a huge level the reads and the counting take a
+// fraction of the time. A lump of few chunks is one part, and there are never
+// more parts than the machine has processors. Returns how many parts count,
+// from part 0: all that were read, or those up to and including the first
+// that ended short, since the reading of a lump stops there and whatever
+// later parts were given lies past that point and must be dropped.
+// When no more threads can be had, the remaining parts are read in turn on the
+// calling thread. An exception from a consumer leaves through this call once
+// every part has stopped.
+std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
+                            std::span<const ChunkConsumer> consumers);
 
 }  // namespace maplog

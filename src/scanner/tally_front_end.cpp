@@ -1,5 +1,9 @@
 #include "scanner/tally_front_end.h"
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "platform/files.h"
 #include "scanner/lump_reader.h"
 
@@ -10,31 +14,70 @@ void noticeIfCut(WalkFrontEnd& frontEnd, std::string_view lumpName, Lump lump, c
   if (const auto cut = lumpCutNotice(lumpName, lump, file.length())) frontEnd.notice(*cut);
 }
 
+// The lump's records counted part by part (see readLumpInParts), each part
+// into its own tally, and the parts that count added up. countChunk gets a
+// chunk, its part's tally and the part's number.
+template <typename Tally, typename CountChunk>
+Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, CountChunk countChunk) {
+  std::array<Tally, kMaxLumpParts> parts{};
+  std::array<ChunkConsumer, kMaxLumpParts> consumers;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    consumers[p] = [&parts, &countChunk, p](std::span<const std::uint8_t> records) {
+      countChunk(records, parts[p], p);
+    };
+  }
+  const std::size_t counted = readLumpInParts(file, lump, recordSize, consumers);
+  Tally total = parts[0];
+  for (std::size_t p = 1; p < counted; ++p) total += parts[p];
+  return total;
+}
+
+// A boss counted in any part of a THINGS lump raises its flag, so each part
+// raises flags of its own and the lump's are all of them together.
+struct ThingsPart {
+  ThingTallies tallies;
+  BossFlags boss;
+
+  ThingsPart& operator+=(const ThingsPart& other) {
+    tallies += other.tallies;
+    boss |= other.boss;
+    return *this;
+  }
+};
+
 }  // namespace
 
 bool TallyFrontEnd::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
   switch (kind) {
     case LumpKind::Things: {
       const std::string cut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or("");
-      ThingTallies tallies;
-      readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> records) {
-        tallyThings(records, thingChoices(), state.level, tallies, state.boss);
-      });
-      return things(tallies, state, cut);
+      const Choices& choices = thingChoices();
+      const LevelIdentity level = state.level;
+      const ThingsPart counted =
+          countLump<ThingsPart>(file, entry.lump, kThingRecordSize,
+                                [&](std::span<const std::uint8_t> records, ThingsPart& part, std::size_t) {
+                                  tallyThings(records, choices, level, part.tallies, part.boss);
+                                });
+      state.boss |= counted.boss;
+      return things(counted.tallies, state, cut);
     }
     case LumpKind::Linedefs: {
       noticeIfCut(*this, "LINEDEFS", entry.lump, file);
-      LinedefTally tally;
-      readLumpChunks(file, entry.lump, kLinedefRecordSize,
-                     [&](std::span<const std::uint8_t> records) { tallyLinedefs(records, tally); });
-      return linedefs(tally);
+      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize,
+                                              [](std::span<const std::uint8_t> records, LinedefTally& part,
+                                                 std::size_t) { tallyLinedefs(records, part); }));
     }
     case LumpKind::Sectors: {
       noticeIfCut(*this, "SECTORS", entry.lump, file);
-      SectorTally tally;
-      readLumpChunks(file, entry.lump, kSectorRecordSize,
-                     [&](std::span<const std::uint8_t> records) { tallySectors(records, tally, state.boss); });
-      return sectors(tally);
+      // Raised boss flags become ends at the lump's first record, which lies
+      // in part 0: that part takes the file's flags, every later part starts
+      // with none of its own.
+      std::array<BossFlags, kMaxLumpParts> laterFlags{};
+      return sectors(
+          countLump<SectorTally>(file, entry.lump, kSectorRecordSize,
+                                 [&](std::span<const std::uint8_t> records, SectorTally& part, std::size_t p) {
+                                   tallySectors(records, part, p == 0 ? state.boss : laterFlags[p]);
+                                 }));
     }
     case LumpKind::Reject: return reject(entry.lump.size);
   }

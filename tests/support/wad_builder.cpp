@@ -65,6 +65,14 @@ Bytes sectorsLump(const std::vector<SectorRecord>& sectors) {
   return out;
 }
 
+Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder) {
+  Bytes out;
+  out.reserve(record.size() * times + remainder);
+  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), record.begin(), record.end());
+  out.insert(out.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(remainder));
+  return out;
+}
+
 WadBuilder& WadBuilder::lump(std::string_view name, Bytes bytes) {
   entries_.push_back({std::string(name), std::move(bytes)});
   return *this;

@@ -28,6 +28,10 @@ Bytes thingsLump(const std::vector<ThingRecord>& things);
 Bytes linedefsLump(const std::vector<LinedefRecord>& lines);
 Bytes sectorsLump(const std::vector<SectorRecord>& sectors);
 
+// `times` copies of one record's bytes, then the first `remainder` of them:
+// lumps of any size with a trailing part record.
+Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder = 0);
+
 class WadBuilder {
  public:
   // A lump with its bytes; the name is padded with NULs to 8 characters.
