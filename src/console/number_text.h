@@ -4,14 +4,34 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace maplog {
+
+// The number text of a value, built from the right into a buffer of its own,
+// so that text builders can append it without a string per number.
+class NumberChars {
+ public:
+  explicit NumberChars(std::int64_t value);
+  std::string_view text() const { return {first_, static_cast<std::size_t>(chars_ + sizeof chars_ - first_)}; }
+  // The last `width` characters (all of them when the text is shorter).
+  std::string_view last(int width) const {
+    const std::string_view t = text();
+    const auto w = static_cast<std::size_t>(width);
+    return t.size() <= w ? t : t.substr(t.size() - w);
+  }
+
+ private:
+  char chars_[24];
+  char* first_ = chars_ + sizeof chars_;
+};
 
 // Sign place (a blank, or "-") followed by the decimal digits: 7 gives " 7".
 std::string numberText(std::int64_t value);
 
 // A number printed "as a number": its number text and one blank after it.
 std::string asNumber(std::int64_t value);
+void appendAsNumber(std::string& out, std::int64_t value);
 
 // A screen cell: the last `width` characters of the number text.
 std::string cellText(std::int64_t value, int width);
@@ -24,5 +44,7 @@ struct Cell {
 // A row of cells, cell k starting at column 4k+1: each cell's text, then blanks
 // up to the next cell's column. Nothing follows the last cell.
 std::string cellRow(std::span<const Cell> cells);
+// The same row appended to `out`, its columns counted from where it starts.
+void appendCellRow(std::string& out, std::span<const Cell> cells);
 
 }  // namespace maplog

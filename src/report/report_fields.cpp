@@ -1,20 +1,55 @@
 #include "report/report_fields.h"
 
+#include <algorithm>
+
 #include "console/number_text.h"
 
 namespace maplog {
+namespace {
 
-std::string field(std::string_view text, int width) {
-  const auto w = static_cast<std::size_t>(width);
-  std::string out(w, ' ');
-  text.copy(out.data(), w);
+// One field as a text of its own, for the callers that want one.
+template <typename... Args>
+std::string fieldText(void (*append)(std::string&, Args...), Args... args) {
+  std::string out;
+  append(out, args...);
   return out;
 }
 
-std::string numberField(std::int64_t value, int width) { return field(numberText(value), width); }
+}  // namespace
 
-std::string countField(std::int64_t value) { return value >= 1000 ? " +++" : numberField(value, 4); }
+void appendField(std::string& out, std::string_view text, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t kept = std::min(text.size(), w);
+  out.append(text.substr(0, kept));
+  out.append(w - kept, ' ');
+}
 
-std::string bossField(std::int64_t value) { return value >= 100 ? " ++" : numberField(value, 3); }
+void appendNumberField(std::string& out, std::int64_t value, int width) {
+  appendField(out, NumberChars(value).text(), width);
+}
+
+void appendCountField(std::string& out, std::int64_t value) {
+  if (value >= 1000) {
+    out += " +++";
+  } else {
+    appendNumberField(out, value, 4);
+  }
+}
+
+void appendBossField(std::string& out, std::int64_t value) {
+  if (value >= 100) {
+    out += " ++";
+  } else {
+    appendNumberField(out, value, 3);
+  }
+}
+
+std::string field(std::string_view text, int width) { return fieldText(appendField, text, width); }
+
+std::string numberField(std::int64_t value, int width) { return fieldText(appendNumberField, value, width); }
+
+std::string countField(std::int64_t value) { return fieldText(appendCountField, value); }
+
+std::string bossField(std::int64_t value) { return fieldText(appendBossField, value); }
 
 }  // namespace maplog

@@ -1,5 +1,7 @@
 // The report file's fields: every piece of text goes in cut or padded to a
 // fixed width, which is what keeps stored reports' columns where they are.
+// Each field comes as a text, and as an append to the caller's text, which is
+// how whole sections are built without a string per field.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,18 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Text cut to its first `width` characters or padded with blanks to `width`.
 std::string field(std::string_view text, int width);
+void appendField(std::string& out, std::string_view text, int width);
 
 // A number's number text in a field: no overflow mark, a long one is cut.
 std::string numberField(std::int64_t value, int width);
+void appendNumberField(std::string& out, std::int64_t value, int width);
 
 // A count column: " +++" for 1000 or more, otherwise the number text in 4.
 std::string countField(std::int64_t value);
+void appendCountField(std::string& out, std::int64_t value);
 
 // The boss brain column: " ++" for 100 or more, otherwise the number text in 3.
 std::string bossField(std::int64_t value);
+void appendBossField(std::string& out, std::int64_t value);
 
 }  // namespace maplog
