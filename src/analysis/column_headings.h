@@ -1,7 +1,8 @@
-// The column heading lines over the count rows, exactly as each output shows
-// them. Each name takes the four characters of its column (the report file's
-// BS column three); the report's screen heads PLS as PLM and the viewer heads
-// BS as BOS, as their users have always seen them.
+// The column heading lines over the count rows, and the starts line's labels,
+// exactly as each output shows them. Each name takes the four characters of
+// its column (the report file's BS column three); the report's screen heads
+// PLS as PLM and the viewer heads BS as BOS, as their users have always seen
+// them.
 #pragma once
 
 #include <string_view>
@@ -38,5 +39,21 @@ inline constexpr SectionHeadings kOtherHeadings{
 constexpr const SectionHeadings& headingsOf(Section section) {
   return section == Section::Monsters ? kMonsterHeadings : section == Section::Ammo ? kAmmoHeadings : kOtherHeadings;
 }
+
+// The report's starts line: each start column's number after its label, the
+// file's and the screen's labels differing only in the deathmatch colon.
+struct StartLabel {
+  Column column;
+  std::string_view reportFile;
+  std::string_view reportScreen;
+};
+
+inline constexpr StartLabel kStartLabels[] = {
+    {Column::Coop1, " COOP STARTS:  1: ", " COOP STARTS:  1: "},
+    {Column::Coop2, " 2: ", " 2: "},
+    {Column::Coop3, " 3: ", " 3: "},
+    {Column::Coop4, " 4: ", " 4: "},
+    {Column::Deathmatch, " DEATHMATCH STARTS: ", " DEATHMATCH STARTS "},
+};
 
 }  // namespace maplog

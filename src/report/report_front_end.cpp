@@ -8,6 +8,13 @@
 #include "report/things_section.h"
 
 namespace maplog {
+namespace {
+
+// Room for one group's things section besides the WAD file's name in its
+// heading (about 700 bytes), so that a lump's text is built without growing.
+constexpr std::size_t kSectionBytes = 1024;
+
+}  // namespace
 
 ReportFrontEnd::ReportFrontEnd(Console& console, ReportRun& run)
     : console_(console), run_(run), reportPath_(hostPath(run.textFileName)) {}
@@ -41,6 +48,7 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
   console_.line();
   // The lump's separator and sections go into the file in one write.
   std::string text = levelSeparator(run_.levelCounter == 1);
+  text.reserve((kSectionBytes + run_.displayName.size()) * kGroups.size());
   ++run_.levelCounter;
   const HeadingInputs heading{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
@@ -64,7 +72,7 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
     for (const std::string& line : screenSummary(group, tally, run_.choices.multiplayer, state.level)) {
       console_.line(line);
     }
-    text += thingsSection(group, tally, heading, figures, ratioText);
+    appendThingsSection(text, group, tally, heading, figures, ratioText);
   }
   if (!file.write(text) || !file.close()) {
     run_.failure = file.error();

@@ -10,23 +10,23 @@ namespace {
 void endLine(std::string& out) { out += kLineEnd; }
 
 // The count fields of one section's columns, the boss brain in its narrower field.
-std::string countsLine(const GroupTally& tally, Section section) {
+void appendCountsLine(std::string& out, const GroupTally& tally, Section section) {
   const ColumnRange range = sectionColumns(section);
-  std::string line;
   for (int i = range.first; i < range.first + range.count; ++i) {
     const auto column = static_cast<Column>(i);
-    line += column == Column::BS ? bossField(tally[column]) : countField(tally[column]);
+    if (column == Column::BS) {
+      appendBossField(out, tally[column]);
+    } else {
+      appendCountField(out, tally[column]);
+    }
   }
-  return line;
 }
 
-std::string startsLine(const GroupTally& tally) {
-  std::string line = " COOP STARTS:  1: " + numberField(tally[Column::Coop1], 4);
-  line += " 2: " + numberField(tally[Column::Coop2], 4);
-  line += " 3: " + numberField(tally[Column::Coop3], 4);
-  line += " 4: " + numberField(tally[Column::Coop4], 4);
-  line += " DEATHMATCH STARTS: " + numberField(tally[Column::Deathmatch], 4);
-  return line;
+void appendStartsLine(std::string& out, const GroupTally& tally) {
+  for (const StartLabel& start : kStartLabels) {
+    out += start.reportFile;
+    appendNumberField(out, tally[start.column], 4);
+  }
 }
 
 }  // namespace
@@ -39,6 +39,11 @@ std::string levelSeparator(bool firstLevelOfFile) {
 
 std::string levelHeading(const HeadingInputs& inputs) {
   std::string out;
+  appendLevelHeading(out, inputs);
+  return out;
+}
+
+void appendLevelHeading(std::string& out, const HeadingInputs& inputs) {
   endLine(out);
   if (inputs.multiplayer) out += "* ";
   out += inputs.displayName;
@@ -47,9 +52,9 @@ std::string levelHeading(const HeadingInputs& inputs) {
   // reports have them.
   if (inputs.level.episode != 0) {
     out += " E";
-    out += numberText(inputs.level.episode).back();
+    out += NumberChars(inputs.level.episode).text().back();
     out += 'M';
-    out += numberText(inputs.level.mission).back();
+    out += NumberChars(inputs.level.mission).text().back();
   }
   if (inputs.level.map != 0) {
     const int map = inputs.level.map;
@@ -58,7 +63,6 @@ std::string levelHeading(const HeadingInputs& inputs) {
     out += static_cast<char>('0' + map % 10);
   }
   endLine(out);
-  return out;
 }
 
 std::string_view reportGroupTitle(Group group) {
@@ -71,25 +75,42 @@ std::string_view reportGroupTitle(Group group) {
 }
 
 std::string figuresLine(const DerivedFigures& figures, std::string_view ratioText) {
-  std::string line = "HEALTH IN % = " + numberField(figures.health, 7);
-  line += "    ARMOR IN % = " + numberField(figures.armour, 7);
-  line += "    ";
-  switch (figures.kind) {
-    case RatioKind::TimeBased: line += "BOSS RATIO = TIME BASED"; break;
-    case RatioKind::NoMonsters: line += "NO MONSTERS"; break;
-    case RatioKind::Ratio: line += "RATIO IS : " + field(ratioText, 7); break;
-  }
+  std::string line;
+  appendFiguresLine(line, figures, ratioText);
   return line;
+}
+
+void appendFiguresLine(std::string& out, const DerivedFigures& figures, std::string_view ratioText) {
+  out += "HEALTH IN % = ";
+  appendNumberField(out, figures.health, 7);
+  out += "    ARMOR IN % = ";
+  appendNumberField(out, figures.armour, 7);
+  out += "    ";
+  switch (figures.kind) {
+    case RatioKind::TimeBased: out += "BOSS RATIO = TIME BASED"; break;
+    case RatioKind::NoMonsters: out += "NO MONSTERS"; break;
+    case RatioKind::Ratio:
+      out += "RATIO IS : ";
+      appendField(out, ratioText, 7);
+      break;
+  }
 }
 
 std::string thingsSection(Group group, const GroupTally& tally, const HeadingInputs& inputs,
                           const DerivedFigures& figures, std::string_view ratioText) {
-  std::string out = levelHeading(inputs);
+  std::string out;
+  appendThingsSection(out, group, tally, inputs, figures, ratioText);
+  return out;
+}
+
+void appendThingsSection(std::string& out, Group group, const GroupTally& tally, const HeadingInputs& inputs,
+                         const DerivedFigures& figures, std::string_view ratioText) {
+  appendLevelHeading(out, inputs);
   out += reportGroupTitle(group);
   endLine(out);
   out += "STARTS";
   endLine(out);
-  out += startsLine(tally);
+  appendStartsLine(out, tally);
   endLine(out);
   endLine(out);
   const Section sections[] = {Section::Monsters, Section::Ammo, Section::Other};
@@ -99,13 +120,12 @@ std::string thingsSection(Group group, const GroupTally& tally, const HeadingInp
     endLine(out);
     out += headingsOf(sections[i]).reportFile;
     endLine(out);
-    out += countsLine(tally, sections[i]);
+    appendCountsLine(out, tally, sections[i]);
     endLine(out);
     endLine(out);
   }
-  out += figuresLine(figures, ratioText);
+  appendFiguresLine(out, figures, ratioText);
   endLine(out);
-  return out;
 }
 
 }  // namespace maplog
