@@ -217,6 +217,36 @@ TEST(ConsoleScript, ClearScreenBeepAndControlBytes) {
   EXPECT_EQ(terminal.out.str(), "\x1b[H\x1b[2J");
 }
 
+// A block of lines shows what line() shows for each of them, and the column
+// goes on from the last piece that has no line end.
+struct BlockCase {
+  const char* before;  // printed first, on the same line
+  std::string block;
+  std::string shown;
+  int column;
+};
+
+TEST(ConsoleScript, BlockOfLinesIsShownAsItsLinesWouldBe) {
+  const BlockCase cases[] = {
+      {"", "AB\nCD\n", "AB\nCD\n", 1},
+      {"xy", "", "xy", 3},
+      {"xy", "z", "xyz", 4},
+      {"xy", "z\n", "xyz\n", 1},
+      {"", "\n\nEND\n", "\n\nEND\n", 1},
+      {"", "AB\nCDE", "AB\nCDE", 4},
+      // Control bytes read from a file show as "?"; a CR of a CR LF is one too.
+      {"", std::string("A\x01" "B\n\x7f\r\n\0\n", 9), "A?B\n??\n?\n", 1},
+      {"", "\x1b[2J", "?[2J", 5},
+  };
+  for (const BlockCase& c : cases) {
+    ScriptedConsole s("");
+    s.console.print(c.before);
+    s.console.lines(c.block);
+    EXPECT_EQ(s.out.str(), c.shown) << "block \"" << c.block << "\"";
+    EXPECT_EQ(s.console.column(), c.column) << "block \"" << c.block << "\"";
+  }
+}
+
 TEST(ConsoleScript, BeepSoundsTheToneAfterTheBellByte) {
   std::istringstream in;
   std::ostringstream out;

@@ -10,33 +10,49 @@ Console::Console(std::istream& in, std::ostream& out, Speaker& speaker, ConsoleM
 
 namespace {
 
-bool isControl(char c) {
+// A byte that is shown as "?": a control byte, other than a line end that the
+// text keeps. Bitwise operators rather than short-circuit ones, so that the
+// compiler can test a whole text many bytes at a time.
+bool shownAsQuery(char c, bool lineEndsKept) {
   const auto b = static_cast<unsigned char>(c);
-  return b < 32 || b == 127;
+  const bool control = (b < 32) | (b == 127);
+  return control & !(lineEndsKept & (b == '\n'));
 }
 
 }  // namespace
 
-void Console::print(std::string_view text) {
-  column_ += static_cast<int>(text.size());
+void Console::show(std::string_view text, bool lineEndsKept) {
   // The program's own texts hold no control byte and go out as they are.
-  std::size_t clean = 0;
-  while (clean < text.size() && !isControl(text[clean])) ++clean;
-  if (clean == text.size()) {
+  std::size_t queried = 0;
+  for (char c : text) queried += shownAsQuery(c, lineEndsKept);
+  if (queried == 0) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     return;
   }
   std::string shown(text);
   for (char& c : shown) {
-    if (isControl(c)) c = '?';
+    if (shownAsQuery(c, lineEndsKept)) c = '?';
   }
   out_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+}
+
+void Console::print(std::string_view text) {
+  column_ += static_cast<int>(text.size());
+  show(text, false);
 }
 
 void Console::line(std::string_view text) {
   print(text);
   out_.put('\n');
   column_ = 1;
+}
+
+void Console::lines(std::string_view block) {
+  show(block, true);
+  const std::size_t lastEnd = block.rfind('\n');
+  const std::size_t tail = lastEnd == std::string_view::npos ? block.size() : block.size() - lastEnd - 1;
+  if (lastEnd != std::string_view::npos) column_ = 1;
+  column_ += static_cast<int>(tail);
 }
 
 void Console::moveToColumn(int column) {

@@ -30,6 +30,9 @@ class Console {
   // as "?" so that nothing read can drive the terminal.
   void print(std::string_view text);
   void line(std::string_view text = {});  // text, then a line end
+  // Lines each ended by '\n', shown as line() shows each one, in one write;
+  // a last piece without its '\n' is shown as print() shows it.
+  void lines(std::string_view block);
   void moveToColumn(int column);          // pads with blanks; column counts from 1
   void clearScreen();
   int column() const { return column_; }
@@ -52,6 +55,8 @@ class Console {
 
  private:
   std::optional<std::string> readLine();
+  // Writes text with its control bytes as "?", line ends too unless kept.
+  void show(std::string_view text, bool lineEndsKept);
 
   std::istream& in_;
   std::ostream& out_;
