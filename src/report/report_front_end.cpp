@@ -1,5 +1,8 @@
 #include "report/report_front_end.h"
 
+#include <algorithm>
+#include <array>
+
 #include "analysis/derived_figures.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
@@ -11,8 +14,10 @@ namespace maplog {
 namespace {
 
 // Room for one group's things section besides the WAD file's name in its
-// heading (about 700 bytes), so that a lump's text is built without growing.
+// heading, and for one screen summary (about 700 and 600 bytes), so that a
+// lump's text is built without growing.
 constexpr std::size_t kSectionBytes = 1024;
+constexpr std::size_t kSummaryBytes = 1024;
 
 }  // namespace
 
@@ -29,11 +34,11 @@ void ReportFrontEnd::notice(std::string_view text) { console_.line(text); }
 bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   // An entry whose name begins with a NUL is not shown at all.
   if (entry.name[0] == '\0') return true;
-  std::string shown(entry.nameView());
-  for (char& c : shown) {
-    if (c == '\0') c = ' ';
-  }
-  console_.line(shown);
+  // The name and its line end go out in one write.
+  std::array<char, 9> shown{};
+  std::replace_copy(entry.name.begin(), entry.name.end(), shown.begin(), '\0', ' ');
+  shown.back() = '\n';
+  console_.lines({shown.data(), shown.size()});
   return true;
 }
 
@@ -50,6 +55,8 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
   std::string text = levelSeparator(run_.levelCounter == 1);
   text.reserve((kSectionBytes + run_.displayName.size()) * kGroups.size());
   ++run_.levelCounter;
+  std::string summary;  // one group's screen summary at a time
+  summary.reserve(kSummaryBytes);
   const HeadingInputs heading{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
     if (!examines(run_.choices.skill, group)) continue;
@@ -69,9 +76,9 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
       }
       ratioText = std::move(*back);
     }
-    for (const std::string& line : screenSummary(group, tally, run_.choices.multiplayer, state.level)) {
-      console_.line(line);
-    }
+    summary.clear();
+    appendScreenSummary(summary, group, tally, run_.choices.multiplayer, state.level);
+    console_.lines(summary);
     appendThingsSection(text, group, tally, heading, figures, ratioText);
   }
   if (!file.write(text) || !file.close()) {

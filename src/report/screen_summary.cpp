@@ -1,5 +1,8 @@
 #include "report/screen_summary.h"
 
+#include <array>
+#include <string_view>
+
 #include "analysis/column_headings.h"
 #include "console/number_text.h"
 
@@ -15,58 +18,75 @@ std::string_view screenTitle(Group group) {
   return {};
 }
 
+void endLine(std::string& out) { out += '\n'; }
+
+void appendLine(std::string& out, std::string_view text) {
+  out += text;
+  endLine(out);
+}
+
 // Cells for columns [first, first+count); the boss brain's cell is narrower.
-std::string cells(const GroupTally& tally, int first, int count) {
-  std::vector<Cell> row;
-  for (int i = first; i < first + count; ++i) {
-    const auto column = static_cast<Column>(i);
-    row.push_back({tally[column], column == Column::BS ? 3 : 4});
+void appendCells(std::string& out, const GroupTally& tally, int first, int count) {
+  std::array<Cell, kColumnCount> row;
+  for (int k = 0; k < count; ++k) {
+    const auto column = static_cast<Column>(first + k);
+    row[static_cast<std::size_t>(k)] = {tally[column], column == Column::BS ? 3 : 4};
   }
-  return cellRow(row);
+  appendCellRow(out, std::span(row).first(static_cast<std::size_t>(count)));
+  endLine(out);
 }
 
 }  // namespace
 
-std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
-                                       const LevelIdentity& level) {
-  std::vector<std::string> lines;
-  if (multiplayer) lines.emplace_back("MULTIPLAYER ITEMS BEING PROCESSED");
-  lines.emplace_back();
-  lines.emplace_back();
+void appendScreenSummary(std::string& out, Group group, const GroupTally& tally, bool multiplayer,
+                         const LevelIdentity& level) {
+  if (multiplayer) appendLine(out, "MULTIPLAYER ITEMS BEING PROCESSED");
+  endLine(out);
+  endLine(out);
   // Both parts of the level always show, zeros included: "E1M3   MAP 0".
-  std::string levelLine = "E";
-  levelLine += cellText(level.episode, 1);
-  levelLine += 'M';
-  levelLine += cellText(level.mission, 1);
-  levelLine += "   MAP";
-  levelLine += cellText(level.map, 2);
-  levelLine += screenTitle(group);
-  lines.push_back(levelLine);
-  lines.emplace_back();
-  lines.emplace_back("STARTS");
-  std::string starts = " COOP STARTS:  1: " + asNumber(tally[Column::Coop1]);
-  starts += " 2: " + asNumber(tally[Column::Coop2]);
-  starts += " 3: " + asNumber(tally[Column::Coop3]);
-  starts += " 4: " + asNumber(tally[Column::Coop4]);
-  starts += " DEATHMATCH STARTS " + asNumber(tally[Column::Deathmatch]);
-  lines.push_back(starts);
+  out += 'E';
+  out += NumberChars(level.episode).last(1);
+  out += 'M';
+  out += NumberChars(level.mission).last(1);
+  out += "   MAP";
+  out += NumberChars(level.map).last(2);
+  appendLine(out, screenTitle(group));
+  endLine(out);
+  appendLine(out, "STARTS");
+  for (const StartLabel& start : kStartLabels) {
+    out += start.reportScreen;
+    appendAsNumber(out, tally[start.column]);
+  }
+  endLine(out);
 
   const ColumnRange monsters = sectionColumns(Section::Monsters);
   const ColumnRange ammo = sectionColumns(Section::Ammo);
   const ColumnRange other = sectionColumns(Section::Other);
   const int keyColumns = 3;  // YKE, RKE and BKE are not shown here
-  lines.emplace_back();
-  lines.emplace_back("MONSTERS");
-  lines.emplace_back(kMonsterHeadings.reportScreen);
-  lines.push_back(cells(tally, monsters.first, monsters.count));
-  lines.emplace_back();
-  lines.emplace_back("AMMO");
-  lines.emplace_back(kAmmoHeadings.reportScreen);
-  lines.push_back(cells(tally, ammo.first, ammo.count));
-  lines.emplace_back();
-  lines.emplace_back("OTHER");
-  lines.emplace_back(kOtherHeadings.reportScreen);
-  lines.push_back(cells(tally, other.first, other.count - keyColumns));
+  endLine(out);
+  appendLine(out, "MONSTERS");
+  appendLine(out, kMonsterHeadings.reportScreen);
+  appendCells(out, tally, monsters.first, monsters.count);
+  endLine(out);
+  appendLine(out, "AMMO");
+  appendLine(out, kAmmoHeadings.reportScreen);
+  appendCells(out, tally, ammo.first, ammo.count);
+  endLine(out);
+  appendLine(out, "OTHER");
+  appendLine(out, kOtherHeadings.reportScreen);
+  appendCells(out, tally, other.first, other.count - keyColumns);
+}
+
+std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
+                                       const LevelIdentity& level) {
+  std::string block;
+  appendScreenSummary(block, group, tally, multiplayer, level);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < block.size();) {
+    const std::size_t end = block.find('\n', start);
+    lines.emplace_back(block, start, end - start);
+    start = end + 1;
+  }
   return lines;
 }
 

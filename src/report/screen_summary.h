@@ -9,6 +9,11 @@
 
 namespace maplog {
 
+// The summary's lines appended to `out`, each ended by '\n': one block that
+// Console::lines shows.
+void appendScreenSummary(std::string& out, Group group, const GroupTally& tally, bool multiplayer,
+                         const LevelIdentity& level);
+
 // The summary's lines, in order, without line ends.
 std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
                                        const LevelIdentity& level);
