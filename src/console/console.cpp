@@ -23,8 +23,9 @@ bool shownAsQuery(char c, bool lineEndsKept) {
 
 void Console::show(std::string_view text, bool lineEndsKept) {
   // The program's own texts hold no control byte and go out as they are.
-  std::size_t queried = 0;
-  for (char c : text) queried += shownAsQuery(c, lineEndsKept);
+  // One byte of flags taken over the whole text, with no early stop.
+  unsigned char queried = 0;
+  for (char c : text) queried |= shownAsQuery(c, lineEndsKept);
   if (queried == 0) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     return;

@@ -2,16 +2,6 @@
 
 namespace maplog {
 
-NumberChars::NumberChars(std::int64_t value) {
-  // Unsigned, so that even the most negative value has a magnitude.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  do {
-    *--first_ = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  *--first_ = value < 0 ? '-' : ' ';
-}
-
 std::string numberText(std::int64_t value) { return std::string(NumberChars(value).text()); }
 
 std::string asNumber(std::int64_t value) {

@@ -12,7 +12,16 @@ namespace maplog {
 // so that text builders can append it without a string per number.
 class NumberChars {
  public:
-  explicit NumberChars(std::int64_t value);
+  // Inline: builders make one for nearly every field they append.
+  explicit NumberChars(std::int64_t value) {
+    // Unsigned, so that even the most negative value has a magnitude.
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+      *--first_ = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    *--first_ = value < 0 ? '-' : ' ';
+  }
   std::string_view text() const { return {first_, static_cast<std::size_t>(chars_ + sizeof chars_ - first_)}; }
   // The last `width` characters (all of them when the text is shorter).
   std::string_view last(int width) const {

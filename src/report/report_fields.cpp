@@ -1,7 +1,5 @@
 #include "report/report_fields.h"
 
-#include <algorithm>
-
 #include "console/number_text.h"
 
 namespace maplog {
@@ -18,10 +16,10 @@ std::string fieldText(void (*append)(std::string&, Args...), Args... args) {
 }  // namespace
 
 void appendField(std::string& out, std::string_view text, int width) {
+  // Byte by byte: fields are a few characters long, and the callers have
+  // reserved their text, so this beats two appends of a few bytes each.
   const auto w = static_cast<std::size_t>(width);
-  const std::size_t kept = std::min(text.size(), w);
-  out.append(text.substr(0, kept));
-  out.append(w - kept, ' ');
+  for (std::size_t i = 0; i < w; ++i) out.push_back(i < text.size() ? text[i] : ' ');
 }
 
 void appendNumberField(std::string& out, std::int64_t value, int width) {
