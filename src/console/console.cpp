@@ -50,10 +50,13 @@ void Console::line(std::string_view text) {
 
 void Console::lines(std::string_view block) {
   show(block, true);
+  // The column goes on from the piece after the last line end.
   const std::size_t lastEnd = block.rfind('\n');
-  const std::size_t tail = lastEnd == std::string_view::npos ? block.size() : block.size() - lastEnd - 1;
-  if (lastEnd != std::string_view::npos) column_ = 1;
-  column_ += static_cast<int>(tail);
+  if (lastEnd == std::string_view::npos) {
+    column_ += static_cast<int>(block.size());
+  } else {
+    column_ = 1 + static_cast<int>(block.size() - lastEnd - 1);
+  }
 }
 
 void Console::moveToColumn(int column) {
