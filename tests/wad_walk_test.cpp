@@ -448,24 +448,31 @@ TEST_F(WadWalk, CutLumpCountsTheRecordsInsideTheFile) {
 
 // ---- the report program's entry lines ----------------------------------------
 
+// Names are shown in walk order with other screen lines between them, the
+// last ones by the end of the walk at the latest.
 TEST(ReportEntryLines, NamesShownWithNulsAsBlanksAndNulFirstNamesNotAtAll) {
   std::istringstream in;
   std::ostringstream out;
   SilentSpeaker speaker;
   Console console(in, out, speaker, {true, false});
   ReportRun run;
-  ReportFrontEnd frontEnd(console, run);
   const auto entry = [](std::string_view name) {
     DirEntry e;
     for (std::size_t i = 0; i < name.size() && i < 8; ++i) e.name[i] = name[i];
     return e;
   };
-  frontEnd.entryDone(entry("E1M1"));
-  frontEnd.entryDone(entry("THINGSXY"));
-  frontEnd.entryDone(entry(std::string_view("\0THINGS", 7)));
-  frontEnd.entryDone(entry(std::string_view("A\0B", 3)));
-  frontEnd.entryDone(entry("X\x1b" "Y"));
-  EXPECT_EQ(out.str(), "E1M1    \nTHINGSXY\nA B     \nX?Y     \n");
+  {
+    ReportFrontEnd frontEnd(console, run);
+    frontEnd.announce("TEST.WAD", 1234);
+    frontEnd.entryDone(entry("E1M1"));
+    frontEnd.entryDone(entry("THINGSXY"));
+    frontEnd.notice("A NOTICE");
+    frontEnd.entryDone(entry(std::string_view("\0THINGS", 7)));
+    frontEnd.entryDone(entry(std::string_view("A\0B", 3)));
+    frontEnd.entryDone(entry("X\x1b" "Y"));
+  }
+  const std::string sizeLine = out.str().substr(0, out.str().find('\n') + 1);
+  EXPECT_EQ(out.str(), sizeLine + "E1M1    \nTHINGSXY\nA NOTICE\nA B     \nX?Y     \n");
 }
 
 }  // namespace

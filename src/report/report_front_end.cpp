@@ -18,31 +18,49 @@ namespace {
 // lump's text is built without growing.
 constexpr std::size_t kSectionBytes = 1024;
 constexpr std::size_t kSummaryBytes = 1024;
+// Held entry names are shown once they fill about this many bytes.
+constexpr std::size_t kHeldNamesBytes = 4096;
 
 }  // namespace
 
 ReportFrontEnd::ReportFrontEnd(Console& console, ReportRun& run)
-    : console_(console), run_(run), reportPath_(hostPath(run.textFileName)) {}
+    : console_(console), run_(run), reportPath_(hostPath(run.textFileName)) {
+  heldNames_.reserve(kHeldNamesBytes + 9);
+}
+
+ReportFrontEnd::~ReportFrontEnd() { showHeldNames(); }
+
+void ReportFrontEnd::showHeldNames() {
+  if (heldNames_.empty()) return;
+  console_.lines(heldNames_);
+  heldNames_.clear();
+}
 
 bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length) {
+  showHeldNames();
   console_.line(sizeLine(displayName, length));
   return true;
 }
 
-void ReportFrontEnd::notice(std::string_view text) { console_.line(text); }
+void ReportFrontEnd::notice(std::string_view text) {
+  showHeldNames();
+  console_.line(text);
+}
 
 bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   // An entry whose name begins with a NUL is not shown at all.
   if (entry.name[0] == '\0') return true;
-  // The name and its line end go out in one write.
+  // NULs inside the name show as blanks.
   std::array<char, 9> shown{};
   std::replace_copy(entry.name.begin(), entry.name.end(), shown.begin(), '\0', ' ');
   shown.back() = '\n';
-  console_.lines({shown.data(), shown.size()});
+  heldNames_.append(shown.data(), shown.size());
+  if (heldNames_.size() >= kHeldNamesBytes) showHeldNames();
   return true;
 }
 
 bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
+  showHeldNames();
   if (!cutNotice.empty()) notice(cutNotice);
   ReportWriter file = writer();
   if (!file.open()) {

@@ -32,6 +32,9 @@ class ReportFrontEnd : public TallyFrontEnd {
  public:
   // The report file's name is looked up once, for the whole walk.
   ReportFrontEnd(Console& console, ReportRun& run);
+  ReportFrontEnd(const ReportFrontEnd&) = delete;
+  ReportFrontEnd& operator=(const ReportFrontEnd&) = delete;
+  ~ReportFrontEnd() override;  // shows the entry names still held
 
   bool announce(std::string_view displayName, std::int64_t length) override;
   void notice(std::string_view text) override;
@@ -45,10 +48,15 @@ class ReportFrontEnd : public TallyFrontEnd {
   bool reject(std::int32_t size) override;
   bool appendLine(std::string_view line);
   ReportWriter writer() const { return ReportWriter(run_.textFileName, reportPath_); }
+  void showHeldNames();
 
   Console& console_;
   ReportRun& run_;
   std::string reportPath_;
+  // Entry names shown since the last other screen output, held to go out as
+  // one block: a WAD has thousands of entries, and a write each cost more
+  // than the rest of the screen together.
+  std::string heldNames_;
 };
 
 }  // namespace maplog
