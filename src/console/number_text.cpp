@@ -1,5 +1,7 @@
 #include "console/number_text.h"
 
+#include <algorithm>
+
 namespace maplog {
 
 std::string numberText(std::int64_t value) { return std::string(NumberChars(value).text()); }
@@ -24,12 +26,19 @@ std::string cellRow(std::span<const Cell> cells) {
 }
 
 void appendCellRow(std::string& out, std::span<const Cell> cells) {
+  if (cells.empty()) return;
+  // Every cell's place is made at once, blanks between; each text is written
+  // into its place and the row ends where the last text does.
   const std::size_t start = out.size();
+  out.resize(start + 4 * cells.size(), ' ');
+  char* const row = out.data() + start;
+  std::size_t end = 0;
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    const std::size_t column = start + 4 * k;  // where cell k starts
-    if (out.size() < column) out.append(column - out.size(), ' ');
-    out += NumberChars(cells[k].value).last(cells[k].width);
+    // A cell is never wider than its place (widths are 4 or 3).
+    const std::string_view text = NumberChars(cells[k].value).last(std::min(cells[k].width, 4));
+    end = 4 * k + text.copy(row + 4 * k, text.size());
   }
+  out.resize(start + end);
 }
 
 }  // namespace maplog

@@ -1,5 +1,7 @@
 #include "report/report_fields.h"
 
+#include <algorithm>
+
 #include "console/number_text.h"
 
 namespace maplog {
@@ -11,6 +13,14 @@ std::string fieldText(void (*append)(std::string&, Args...), Args... args) {
   std::string out;
   append(out, args...);
   return out;
+}
+
+// Text cut or padded to `width`, written at `at`.
+char* putField(char* at, std::string_view text, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t kept = text.copy(at, w);
+  std::fill(at + kept, at + w, ' ');
+  return at + w;
 }
 
 }  // namespace
@@ -26,20 +36,22 @@ void appendNumberField(std::string& out, std::int64_t value, int width) {
   appendField(out, NumberChars(value).text(), width);
 }
 
+char* putCountField(char* at, std::int64_t value) {
+  return putField(at, value >= 1000 ? " +++" : NumberChars(value).text(), kCountFieldWidth);
+}
+
+char* putBossField(char* at, std::int64_t value) {
+  return putField(at, value >= 100 ? " ++" : NumberChars(value).text(), kBossFieldWidth);
+}
+
 void appendCountField(std::string& out, std::int64_t value) {
-  if (value >= 1000) {
-    out += " +++";
-  } else {
-    appendNumberField(out, value, 4);
-  }
+  char field[kCountFieldWidth];
+  out.append(field, putCountField(field, value));
 }
 
 void appendBossField(std::string& out, std::int64_t value) {
-  if (value >= 100) {
-    out += " ++";
-  } else {
-    appendNumberField(out, value, 3);
-  }
+  char field[kBossFieldWidth];
+  out.append(field, putBossField(field, value));
 }
 
 std::string field(std::string_view text, int width) { return fieldText(appendField, text, width); }

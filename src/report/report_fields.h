@@ -1,7 +1,8 @@
 // The report file's fields: every piece of text goes in cut or padded to a
 // fixed width, which is what keeps stored reports' columns where they are.
 // Each field comes as a text, and as an append to the caller's text, which is
-// how whole sections are built without a string per field.
+// how whole sections are built without a string per field; a line of count
+// columns is written in place.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,12 @@ void appendCountField(std::string& out, std::int64_t value);
 // The boss brain column: " ++" for 100 or more, otherwise the number text in 3.
 std::string bossField(std::int64_t value);
 void appendBossField(std::string& out, std::int64_t value);
+
+// The two columns' fields written into room the caller has made for them;
+// each returns where the next field goes.
+inline constexpr int kCountFieldWidth = 4;
+inline constexpr int kBossFieldWidth = 3;
+char* putCountField(char* at, std::int64_t value);
+char* putBossField(char* at, std::int64_t value);
 
 }  // namespace maplog

@@ -9,16 +9,20 @@ namespace {
 
 void endLine(std::string& out) { out += kLineEnd; }
 
-// The count fields of one section's columns, the boss brain in its narrower field.
+// The count fields of one section's columns, the boss brain in its narrower
+// field. The line's width is known beforehand, so the text grows once and the
+// fields are written into it.
 void appendCountsLine(std::string& out, const GroupTally& tally, Section section) {
   const ColumnRange range = sectionColumns(section);
+  const auto boss = static_cast<int>(Column::BS);
+  const bool hasBoss = range.first <= boss && boss < range.first + range.count;
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(range.count * kCountFieldWidth -
+                                              (hasBoss ? kCountFieldWidth - kBossFieldWidth : 0)));
+  char* at = out.data() + start;
   for (int i = range.first; i < range.first + range.count; ++i) {
     const auto column = static_cast<Column>(i);
-    if (column == Column::BS) {
-      appendBossField(out, tally[column]);
-    } else {
-      appendCountField(out, tally[column]);
-    }
+    at = column == Column::BS ? putBossField(at, tally[column]) : putCountField(at, tally[column]);
   }
 }
 
