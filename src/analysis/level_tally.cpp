@@ -9,14 +9,14 @@ namespace {
 
 // Which low digits of the flags byte each group counts: its own skill bit, or
 // no skill bit at all (bit 3 alone has no effect).
-bool flagsSelect(std::uint8_t flags, Group group) {
+constexpr bool flagsSelect(std::uint8_t flags, Group group) {
   const unsigned skillBits = flags & 0x07U;
   if (skillBits == 0) return true;
   return (skillBits & (1U << static_cast<unsigned>(group))) != 0;
 }
 
 // A multiplayer item has a high digit of exactly 1 (flags 16 to 31).
-bool isMultiplayerItem(std::uint8_t flags) { return (flags >> 4) == 1; }
+constexpr bool isMultiplayerItem(std::uint8_t flags) { return (flags >> 4) == 1; }
 
 constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
 constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
@@ -37,6 +37,24 @@ constexpr std::int64_t laneValue(Lanes word, unsigned index, unsigned width) {
   return static_cast<std::int64_t>((word >> (index * width)) & (lane(1, width) - 1));
 }
 
+// Sectors and thing groups: three counts in 21-bit lanes.
+constexpr unsigned kTripleLaneBits = 21;
+
+// For each value of a thing's three skill bits, lane g set for every group g
+// whose flags test selects it.
+constexpr std::array<Lanes, 8> skillBitLanes() {
+  std::array<Lanes, 8> lanes{};
+  for (unsigned bits = 0; bits < 8; ++bits) {
+    for (Group group : kGroups) {
+      if (flagsSelect(static_cast<std::uint8_t>(bits), group)) {
+        lanes[bits] |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+      }
+    }
+  }
+  return lanes;
+}
+constexpr std::array<Lanes, 8> kSkillBitLanes = skillBitLanes();
+
 // Linedefs: exits, secret exits, crushers, teleporters in 16-bit lanes.
 constexpr unsigned kLinedefLaneBits = 16;
 constexpr std::array<Lanes, 256> linedefLanes() {
@@ -49,8 +67,7 @@ constexpr std::array<Lanes, 256> linedefLanes() {
 }
 constexpr std::array<Lanes, 256> kLinedefLanes = linedefLanes();
 
-// Sectors and thing groups: three counts in 21-bit lanes.
-constexpr unsigned kTripleLaneBits = 21;
+// Sectors: ends, level secrets and damaging floors.
 constexpr std::array<Lanes, 256> sectorLanes() {
   std::array<Lanes, 256> lanes{};
   lanes[11] = lane(0, kTripleLaneBits);  // ends
@@ -99,18 +116,18 @@ bool examines(int skill, Group group) {
 void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
                  ThingTallies& tallies, BossFlags& boss) {
   // Once the choices are fixed, the groups that count a thing depend on its
-  // flags byte alone: lane g of the entry is 1 when group g counts it.
-  std::array<bool, 3> examined{};
-  for (Group group : kGroups) examined[static_cast<std::size_t>(group)] = examines(choices.skill, group);
+  // flags byte alone: lane g of the entry is 1 when group g counts it. The
+  // table is made for every lump, so it is made from the eight values of the
+  // skill bits rather than by testing each group for each of 256 bytes.
+  Lanes examinedLanes = 0;
+  for (Group group : kGroups) {
+    if (examines(choices.skill, group)) examinedLanes |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+  }
   std::array<Lanes, 256> groupLanes{};
   for (unsigned f = 0; f < 256; ++f) {
     const auto flags = static_cast<std::uint8_t>(f);
-    if (!choices.multiplayer && isMultiplayerItem(flags)) continue;
-    for (Group group : kGroups) {
-      if (examined[static_cast<std::size_t>(group)] && flagsSelect(flags, group)) {
-        groupLanes[f] |= lane(static_cast<unsigned>(group), kTripleLaneBits);
-      }
-    }
+    const bool dropped = !choices.multiplayer && isMultiplayerItem(flags);
+    groupLanes[f] = dropped ? 0 : kSkillBitLanes[flags & 0x07U] & examinedLanes;
   }
   // One word per column slot (slot 0: types no column counts), in four
   // copies taken in turn so that runs of one type do not wait on each other.
@@ -133,10 +150,11 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
       add(packed[3], i + 3);
     }
     for (; i < end; ++i) add(packed[0], i);
-    for (const auto& copy : packed) {
-      for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(copy[slot], g, kTripleLaneBits);
-      }
+    // The block holds fewer records than a lane counts, so the four copies
+    // add up without overflow before their lanes are spread.
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      const Lanes word = packed[0][slot] + packed[1][slot] + packed[2][slot] + packed[3][slot];
+      for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(word, g, kTripleLaneBits);
     }
   }
   for (std::size_t g = 0; g < counts.size(); ++g) {
