@@ -36,7 +36,8 @@ void appendCellRow(std::string& out, std::span<const Cell> cells) {
   for (std::size_t k = 0; k < cells.size(); ++k) {
     // A cell is never wider than its place (widths are 4 or 3).
     const std::string_view text = NumberChars(cells[k].value).last(std::min(cells[k].width, 4));
-    end = 4 * k + text.copy(row + 4 * k, text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) row[4 * k + i] = text[i];  // a few bytes: no call to copy them
+    end = 4 * k + text.size();
   }
   out.resize(start + end);
 }

@@ -1,7 +1,5 @@
 #include "report/report_fields.h"
 
-#include <algorithm>
-
 #include "console/number_text.h"
 
 namespace maplog {
@@ -15,11 +13,11 @@ std::string fieldText(void (*append)(std::string&, Args...), Args... args) {
   return out;
 }
 
-// Text cut or padded to `width`, written at `at`.
+// Text cut or padded to `width`, written at `at`. A byte at a time: the
+// fields are a few bytes wide, less than a call to copy them would cost.
 char* putField(char* at, std::string_view text, int width) {
   const auto w = static_cast<std::size_t>(width);
-  const std::size_t kept = text.copy(at, w);
-  std::fill(at + kept, at + w, ' ');
+  for (std::size_t i = 0; i < w; ++i) at[i] = i < text.size() ? text[i] : ' ';
   return at + w;
 }
 
