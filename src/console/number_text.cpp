@@ -34,8 +34,10 @@ void appendCellRow(std::string& out, std::span<const Cell> cells) {
   char* const row = out.data() + start;
   std::size_t end = 0;
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    // A cell is never wider than its place (widths are 4 or 3).
-    const std::string_view text = NumberChars(cells[k].value).last(std::min(cells[k].width, 4));
+    // A cell is never wider than its place (widths are 4 or 3). The text
+    // lives in `number`, so `number` must outlive it.
+    const NumberChars number(cells[k].value);
+    const std::string_view text = number.last(std::min(cells[k].width, 4));
     for (std::size_t i = 0; i < text.size(); ++i) row[4 * k + i] = text[i];  // a few bytes: no call to copy them
     end = 4 * k + text.size();
   }

@@ -13,8 +13,8 @@ namespace maplog {
 namespace {
 
 constexpr std::size_t kRecordsPerChunk = 8192;
-// A thread costs about what counting a chunk's records does, so a lump is
-// split only when it has many chunks, and into parts of several chunks each.
+// A thread costs about what reading and counting a chunk or two does, so a
+// lump is split only when it has many chunks, into parts of several each.
 constexpr std::size_t kChunksToSplit = 8;
 constexpr std::size_t kChunksPerPart = 4;
 constexpr std::size_t kPageSize = 4096;
