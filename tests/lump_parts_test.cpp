@@ -18,8 +18,8 @@
 
 #include "platform/files.h"
 #include "scanner/lump_reader.h"
-#include "scanner/tally_front_end.h"
 #include "scanner/wad_walk.h"
+#include "support/kept_tallies.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -149,39 +149,6 @@ TEST_F(LumpParts, AConsumerFailingInALaterPartLeavesThroughTheCall) {
 
 // ---- the programs' tallies of a huge level ------------------------------------
 
-class KeptTallies : public TallyFrontEnd {
- public:
-  bool announce(std::string_view, std::int64_t) override { return true; }
-  void notice(std::string_view) override {}
-  bool entryRead(const DirEntry&) override { return true; }
-  bool entryDone(const DirEntry&) override { return true; }
-
-  std::vector<ThingTallies> things_;
-  std::vector<LinedefTally> linedefs_;
-  std::vector<SectorTally> sectors_;
-  BossFlags bossAfterThings;
-
- protected:
-  const Choices& thingChoices() const override { return choices_; }
-  bool things(const ThingTallies& tallies, const FileState& state, std::string_view) override {
-    things_.push_back(tallies);
-    bossAfterThings = state.boss;
-    return true;
-  }
-  bool linedefs(const LinedefTally& tally) override {
-    linedefs_.push_back(tally);
-    return true;
-  }
-  bool sectors(const SectorTally& tally) override {
-    sectors_.push_back(tally);
-    return true;
-  }
-  bool reject(std::int32_t) override { return true; }
-
- private:
-  Choices choices_{7, false};
-};
-
 // The spider mastermind stands only at the very end of E3M8's THINGS lump, in
 // its last part, and still raises its flag once; the flag becomes one end at
 // the SECTORS lump's first record, in its first part, and only there.
@@ -202,17 +169,17 @@ TEST(HugeLevel, TalliesComeOutAsFromOneReading) {
   KeptTallies kept;
   FileState state;
   ASSERT_EQ(walkWad(dir.file("huge.wad"), "HUGE.WAD", kept, state), WalkOutcome::Finished);
-  ASSERT_EQ(kept.things_.size(), 1U);
+  ASSERT_EQ(kept.thingTallies().size(), 1U);
   for (Group g : kGroups) {
-    EXPECT_EQ(kept.things_[0][g][Column::IMP], static_cast<std::int64_t>(n - 1));
-    EXPECT_EQ(kept.things_[0][g][Column::SPM], 2);
+    EXPECT_EQ(kept.thingTallies()[0][g][Column::IMP], static_cast<std::int64_t>(n - 1));
+    EXPECT_EQ(kept.thingTallies()[0][g][Column::SPM], 2);
   }
   EXPECT_TRUE(kept.bossAfterThings.spm);
-  ASSERT_EQ(kept.linedefs_.size(), 1U);
-  EXPECT_EQ(kept.linedefs_[0].teleporters, static_cast<std::int64_t>(n + 1));
-  ASSERT_EQ(kept.sectors_.size(), 1U);
-  EXPECT_EQ(kept.sectors_[0].secrets, static_cast<std::int64_t>(n + 1));
-  EXPECT_EQ(kept.sectors_[0].ends, 1);
+  ASSERT_EQ(kept.linedefTallies().size(), 1U);
+  EXPECT_EQ(kept.linedefTallies()[0].teleporters, static_cast<std::int64_t>(n + 1));
+  ASSERT_EQ(kept.sectorTallies().size(), 1U);
+  EXPECT_EQ(kept.sectorTallies()[0].secrets, static_cast<std::int64_t>(n + 1));
+  EXPECT_EQ(kept.sectorTallies()[0].ends, 1);
   EXPECT_FALSE(state.boss.spm);
 }
 

@@ -17,8 +17,8 @@
 #include "platform/files.h"
 #include "platform/speaker.h"
 #include "report/report_front_end.h"
-#include "scanner/lump_reader.h"
 #include "scanner/wad_walk.h"
+#include "support/kept_tallies.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -27,53 +27,6 @@ namespace {
 
 // A hang in one walk kills the whole sweep instead of stalling the suite.
 constexpr unsigned kSweepLimitSeconds = 300;
-
-// What one lump handler call counted, all groups at once and with
-// multiplayer things, so that every record is looked at.
-struct LumpCounts {
-  LumpKind kind;
-  ThingTallies things;
-  LinedefTally lines;
-  SectorTally sectors;
-  std::int32_t rejectSize = 0;
-};
-
-class CountingFrontEnd : public WalkFrontEnd {
- public:
-  bool announce(std::string_view, std::int64_t) override { return true; }
-  void notice(std::string_view text) override { notices.emplace_back(text); }
-  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override {
-    if (auto cut = lumpCutNotice("LUMP", entry.lump, file.length())) notices.push_back(*cut);
-    LumpCounts counts{kind, {}, {}, {}, 0};
-    const Choices everything{7, true};
-    switch (kind) {
-      case LumpKind::Things:
-        readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> r) {
-          tallyThings(r, everything, state.level, counts.things, state.boss);
-        });
-        break;
-      case LumpKind::Linedefs:
-        readLumpChunks(file, entry.lump, kLinedefRecordSize,
-                       [&](std::span<const std::uint8_t> r) { tallyLinedefs(r, counts.lines); });
-        break;
-      case LumpKind::Sectors:
-        readLumpChunks(file, entry.lump, kSectorRecordSize,
-                       [&](std::span<const std::uint8_t> r) { tallySectors(r, counts.sectors, state.boss); });
-        break;
-      case LumpKind::Reject: counts.rejectSize = entry.lump.size; break;
-    }
-    lumps.push_back(counts);
-    return true;
-  }
-  bool entryDone(const DirEntry&) override {
-    ++entries;
-    return true;
-  }
-
-  std::vector<std::string> notices;
-  std::vector<LumpCounts> lumps;
-  int entries = 0;
-};
 
 // Four levels that reach every handler, boss flags included: the spider
 // mastermind ends E3M8 and the boss brain MAP30.
@@ -126,8 +79,9 @@ bool noLarger(const LumpCounts& cut, const LumpCounts& whole) {
 
 bool same(const LumpCounts& a, const LumpCounts& b) { return noLarger(a, b) && noLarger(b, a); }
 
-CountingFrontEnd countWalk(const std::string& path) {
-  CountingFrontEnd frontEnd;
+// All groups at once and with multiplayer things, so that every record is looked at.
+KeptTallies countWalk(const std::string& path) {
+  KeptTallies frontEnd(Choices{7, true});
   FileState state;
   const WalkOutcome outcome = walkWad(path, "CUT.WAD", frontEnd, state);
   EXPECT_NE(outcome, WalkOutcome::Stopped);
@@ -165,7 +119,7 @@ TEST_P(TruncationTest, EveryPrefixWalksWithinTheWholeFilesCounts) {
   TempDir dir;
   const std::string path = dir.file("CUT.WAD");
   writeFile(path, whole);
-  const CountingFrontEnd full = countWalk(path);
+  const KeptTallies full = countWalk(path);
   std::string fullScreen;
   const std::string fullReport = reportWalk(dir, path, fullScreen);
   ASSERT_EQ(full.lumps.size(), 16U);
@@ -178,7 +132,7 @@ TEST_P(TruncationTest, EveryPrefixWalksWithinTheWholeFilesCounts) {
     SCOPED_TRACE("cut at " + std::to_string(length) + " of " + std::to_string(whole.size()) + " bytes");
     writeFile(path, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)));
 
-    const CountingFrontEnd cut = countWalk(path);
+    const KeptTallies cut = countWalk(path);
     ASSERT_LE(cut.lumps.size(), full.lumps.size());
     ASSERT_LE(cut.entries, full.entries);
     bool shrank = cut.lumps.size() < full.lumps.size();

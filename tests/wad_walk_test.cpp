@@ -16,6 +16,7 @@
 #include "report/report_front_end.h"
 #include "scanner/lump_reader.h"
 #include "scanner/wad_walk.h"
+#include "support/kept_tallies.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -60,7 +61,8 @@ class RecordingFrontEnd : public WalkFrontEnd {
   }
   bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override {
     std::size_t bytes = 0;
-    readLumpChunks(file, entry.lump, 10, [&](std::span<const std::uint8_t> chunk) { bytes += chunk.size(); });
+    const ChunkConsumer count = [&](std::span<const std::uint8_t> chunk) { bytes += chunk.size(); };
+    readLumpInParts(file, entry.lump, 10, {&count, 1});
     log.push_back("lump " + kindName(kind) + " size " + std::to_string(entry.lump.size) + " level " +
                   identity(state.level) + " read " + std::to_string(bytes));
     if (raiseBossFlags) state.boss = {true, true, true};
@@ -356,50 +358,6 @@ TEST_F(WadWalk, NegativeLumpFieldsReadNothing) {
 
 // ---- records as the handlers count them ----------------------------------------
 
-// Reads each lump the way the programs' handlers do, through the chunked
-// lump reader, and keeps the tallies, one entry per lump.
-class TallyRecorder : public WalkFrontEnd {
- public:
-  bool announce(std::string_view, std::int64_t) override { return true; }
-  void notice(std::string_view text) override { notices.emplace_back(text); }
-  bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) override {
-    if (const auto cut = lumpCutNotice(kindName(kind), entry.lump, file.length())) notice(*cut);
-    switch (kind) {
-      case LumpKind::Things: {
-        ThingTallies t;
-        readLumpChunks(file, entry.lump, kThingRecordSize, [&](std::span<const std::uint8_t> records) {
-          tallyThings(records, choices, state.level, t, state.boss);
-        });
-        thingTallies.push_back(t);
-        break;
-      }
-      case LumpKind::Linedefs: {
-        LinedefTally t;
-        readLumpChunks(file, entry.lump, kLinedefRecordSize,
-                       [&](std::span<const std::uint8_t> records) { tallyLinedefs(records, t); });
-        linedefTallies.push_back(t);
-        break;
-      }
-      case LumpKind::Sectors: {
-        SectorTally t;
-        readLumpChunks(file, entry.lump, kSectorRecordSize,
-                       [&](std::span<const std::uint8_t> records) { tallySectors(records, t, state.boss); });
-        sectorTallies.push_back(t);
-        break;
-      }
-      case LumpKind::Reject: rejectSizes.push_back(entry.lump.size); break;
-    }
-    return true;
-  }
-
-  Choices choices{7, false};
-  std::vector<std::string> notices;
-  std::vector<ThingTallies> thingTallies;
-  std::vector<LinedefTally> linedefTallies;
-  std::vector<SectorTally> sectorTallies;
-  std::vector<std::int32_t> rejectSizes;
-};
-
 // Large lumps are read in pieces; every record, and a trailing one that is
 // complete enough, must still count exactly once.
 TEST_F(WadWalk, LargeLumpsCountEveryRecordAcrossReads) {
@@ -411,17 +369,17 @@ TEST_F(WadWalk, LargeLumpsCountEveryRecordAcrossReads) {
                         .lump("REJECT", Bytes(3, 0))
                         .build();
   writeFile(dir_.file("big.wad"), wad);
-  TallyRecorder recorder;
+  KeptTallies recorder;
   FileState state;
   ASSERT_EQ(walkWad(dir_.file("big.wad"), "BIG.WAD", recorder, state), WalkOutcome::Finished);
-  ASSERT_EQ(recorder.thingTallies.size(), 1U);
-  for (Group g : kGroups) EXPECT_EQ(recorder.thingTallies[0][g][Column::SPM], 2 * 8192 + 6);
-  ASSERT_EQ(recorder.linedefTallies.size(), 1U);
-  EXPECT_EQ(recorder.linedefTallies[0].teleporters, 8192 + 4);
-  ASSERT_EQ(recorder.sectorTallies.size(), 1U);
-  EXPECT_EQ(recorder.sectorTallies[0].secrets, 8192 + 2);
-  EXPECT_EQ(recorder.sectorTallies[0].ends, 1);  // the spider mastermind, once
-  EXPECT_EQ(recorder.rejectSizes, std::vector<std::int32_t>{3});
+  ASSERT_EQ(recorder.thingTallies().size(), 1U);
+  for (Group g : kGroups) EXPECT_EQ(recorder.thingTallies()[0][g][Column::SPM], 2 * 8192 + 6);
+  ASSERT_EQ(recorder.linedefTallies().size(), 1U);
+  EXPECT_EQ(recorder.linedefTallies()[0].teleporters, 8192 + 4);
+  ASSERT_EQ(recorder.sectorTallies().size(), 1U);
+  EXPECT_EQ(recorder.sectorTallies()[0].secrets, 8192 + 2);
+  EXPECT_EQ(recorder.sectorTallies()[0].ends, 1);  // the spider mastermind, once
+  EXPECT_EQ(recorder.rejectSizes(), std::vector<std::int32_t>{3});
   EXPECT_TRUE(recorder.notices.empty());
 }
 
@@ -438,12 +396,12 @@ TEST_F(WadWalk, CutLumpCountsTheRecordsInsideTheFile) {
   putS32(wad, thingsEntry, at);
   putS32(wad, thingsEntry + 4, 100);
   writeFile(dir_.file("cut.wad"), wad);
-  TallyRecorder recorder;
+  KeptTallies recorder;
   FileState state;
   ASSERT_EQ(walkWad(dir_.file("cut.wad"), "CUT.WAD", recorder, state), WalkOutcome::Finished);
   EXPECT_EQ(recorder.notices, std::vector<std::string>{"THINGS LUMP CUT: ONLY 29 OF 100 BYTES LIE INSIDE THE FILE"});
-  ASSERT_EQ(recorder.thingTallies.size(), 1U);
-  EXPECT_EQ(recorder.thingTallies[0][Group::Easy][Column::IMP], 3);
+  ASSERT_EQ(recorder.thingTallies().size(), 1U);
+  EXPECT_EQ(recorder.thingTallies()[0][Group::Easy][Column::IMP], 3);
 }
 
 // ---- the report program's entry lines ----------------------------------------

@@ -5,14 +5,6 @@
 namespace maplog {
 namespace {
 
-// One field as a text of its own, for the callers that want one.
-template <typename... Args>
-std::string fieldText(void (*append)(std::string&, Args...), Args... args) {
-  std::string out;
-  append(out, args...);
-  return out;
-}
-
 // Text cut or padded to `width`, written at `at`. A byte at a time: the
 // fields are a few bytes wide, less than a call to copy them would cost.
 char* putField(char* at, std::string_view text, int width) {
@@ -21,14 +13,16 @@ char* putField(char* at, std::string_view text, int width) {
   return at + w;
 }
 
+// Room for a field of `width` at the end of `out`.
+char* fieldRoom(std::string& out, int width) {
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(width));
+  return out.data() + at;
+}
+
 }  // namespace
 
-void appendField(std::string& out, std::string_view text, int width) {
-  // Byte by byte: fields are a few characters long, and the callers have
-  // reserved their text, so this beats two appends of a few bytes each.
-  const auto w = static_cast<std::size_t>(width);
-  for (std::size_t i = 0; i < w; ++i) out.push_back(i < text.size() ? text[i] : ' ');
-}
+void appendField(std::string& out, std::string_view text, int width) { putField(fieldRoom(out, width), text, width); }
 
 void appendNumberField(std::string& out, std::int64_t value, int width) {
   appendField(out, NumberChars(value).text(), width);
@@ -42,22 +36,24 @@ char* putBossField(char* at, std::int64_t value) {
   return putField(at, value >= 100 ? " ++" : NumberChars(value).text(), kBossFieldWidth);
 }
 
-void appendCountField(std::string& out, std::int64_t value) {
-  char field[kCountFieldWidth];
-  out.append(field, putCountField(field, value));
+std::string field(std::string_view text, int width) {
+  std::string out;
+  appendField(out, text, width);
+  return out;
 }
 
-void appendBossField(std::string& out, std::int64_t value) {
-  char field[kBossFieldWidth];
-  out.append(field, putBossField(field, value));
+std::string numberField(std::int64_t value, int width) { return field(NumberChars(value).text(), width); }
+
+std::string countField(std::int64_t value) {
+  std::string out;
+  putCountField(fieldRoom(out, kCountFieldWidth), value);
+  return out;
 }
 
-std::string field(std::string_view text, int width) { return fieldText(appendField, text, width); }
-
-std::string numberField(std::int64_t value, int width) { return fieldText(appendNumberField, value, width); }
-
-std::string countField(std::int64_t value) { return fieldText(appendCountField, value); }
-
-std::string bossField(std::int64_t value) { return fieldText(appendBossField, value); }
+std::string bossField(std::int64_t value) {
+  std::string out;
+  putBossField(fieldRoom(out, kBossFieldWidth), value);
+  return out;
+}
 
 }  // namespace maplog

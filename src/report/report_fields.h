@@ -22,18 +22,15 @@ std::string numberField(std::int64_t value, int width);
 void appendNumberField(std::string& out, std::int64_t value, int width);
 
 // A count column: " +++" for 1000 or more, otherwise the number text in 4.
+// The put form writes it into room the caller has made and returns where
+// the next field goes.
+inline constexpr int kCountFieldWidth = 4;
 std::string countField(std::int64_t value);
-void appendCountField(std::string& out, std::int64_t value);
+char* putCountField(char* at, std::int64_t value);
 
 // The boss brain column: " ++" for 100 or more, otherwise the number text in 3.
-std::string bossField(std::int64_t value);
-void appendBossField(std::string& out, std::int64_t value);
-
-// The two columns' fields written into room the caller has made for them;
-// each returns where the next field goes.
-inline constexpr int kCountFieldWidth = 4;
 inline constexpr int kBossFieldWidth = 3;
-char* putCountField(char* at, std::int64_t value);
+std::string bossField(std::int64_t value);
 char* putBossField(char* at, std::int64_t value);
 
 }  // namespace maplog

@@ -56,10 +56,6 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
 
 namespace {
 
-PageMatchedBuffer chunkBuffer(std::int64_t begin, std::int64_t end, std::size_t chunkSize) {
-  return PageMatchedBuffer(std::min(chunkSize, static_cast<std::size_t>(std::max<std::int64_t>(end - begin, 0))));
-}
-
 // Reads [begin, end) chunk by chunk into `chunk`; true when every byte came.
 bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
                 PageMatchedBuffer& chunk, const ChunkConsumer& consume) {
@@ -76,13 +72,6 @@ bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, 
 
 }  // namespace
 
-void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, const ChunkConsumer& consume) {
-  const LumpExtent inside = lumpExtent(lump, file.length());
-  const std::size_t chunkSize = recordSize * kRecordsPerChunk;
-  PageMatchedBuffer chunk = chunkBuffer(inside.begin, inside.end, chunkSize);
-  readChunks(file, inside.begin, inside.end, chunkSize, chunk, consume);
-}
-
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
                             std::span<const ChunkConsumer> consumers) {
   if (consumers.empty()) return 0;
@@ -96,7 +85,7 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
           ? 1
           : std::min({consumers.size(), chunks / kChunksPerPart, std::size_t{std::thread::hardware_concurrency()}});
   if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
-    PageMatchedBuffer chunk = chunkBuffer(inside.begin, inside.end, chunkSize);
+    PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
     return 1;
   }

@@ -55,16 +55,14 @@ class PageMatchedBuffer {
 
 using ChunkConsumer = std::function<void(std::span<const std::uint8_t>)>;
 
-// Hands the lump's bytes that lie inside the file to `consume`, in chunks that
-// each hold a whole number of records but the last; memory stays bounded by
-// the chunk whatever the lump's size. A short read (a read error, or the file
-// shrinking under the reader) ends the lump after its bytes are handed over.
-void readLumpChunks(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, const ChunkConsumer& consume);
-
 // The most parts a lump is read in at once; see readLumpInParts.
 inline constexpr std::size_t kMaxLumpParts = 4;
 
-// The same bytes in the same chunks, split at chunk boundaries into up to
+// Hands the lump's bytes that lie inside the file to the consumers, in chunks
+// that each hold a whole number of records but the last; memory stays bounded
+// by the chunks whatever the lump's size. A short read (a read error, or the
+// file shrinking under the reader) ends the lump after its bytes are handed
+// over. The chunks are split at chunk boundaries into up to
 // `consumers.size()` parts of about equal length, each handed to its own
 // consumer: part 0 on the calling thread, every other part on a thread of its
 // own at the same time, so on a huge level the reads and the counting take a
