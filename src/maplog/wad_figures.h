@@ -1,0 +1,66 @@
+// What maplog learns of one WAD file (or one WAD member of an archive): the
+// file's own facts, then per level the figures of the examined skill groups
+// and the level's linedef, sector and reject figures. Every writer (text,
+// JSON Lines, CSV, the catalogue, the pages) formats these and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/derived_figures.h"
+#include "analysis/level_tally.h"
+#include "scanner/wad_walk.h"
+
+namespace maplog {
+
+enum class LevelFormat : std::uint8_t { Doom, Hexen, Udmf };
+
+// One examined skill group: its 59 counts and the figures derived from them.
+struct GroupFigures {
+  Group group = Group::Easy;
+  GroupTally tally;
+  DerivedFigures derived;
+};
+
+// Filled in only when a drawing is asked for (the pages); defined with the
+// drawing code.
+struct LevelDrawing;
+
+struct LevelFigures {
+  // The level marker's name (its bytes up to the first NUL); none for lumps
+  // that come before any level marker.
+  std::optional<std::string> name;
+  LevelFormat format = LevelFormat::Doom;
+  bool counted = true;           // false: the figures below are not meaningful
+  std::string uncountedReason;   // why, when not counted
+  // The examined groups in the order easy, medium, hard. A level that holds
+  // two lumps of one kind sums them.
+  std::vector<GroupFigures> groups;
+  // The same groups counted with the other multiplayer answer; filled only
+  // when both answers are asked for (the catalogue stores both).
+  std::vector<GroupFigures> otherAnswerGroups;
+  LinedefTally linedefs;
+  SectorTally sectors;
+  std::optional<std::int64_t> rejectBytes;  // none when the level has no REJECT lump
+  // The level's directory entries, marker first, in directory order.
+  std::vector<DirEntry> entries;
+  std::shared_ptr<const LevelDrawing> drawing;
+};
+
+struct WadFigures {
+  std::string path;                   // the path as given or as found in a folder (bytes, maybe not UTF-8)
+  std::optional<std::string> member;  // the archive member's name, none for a plain file
+  std::int64_t size = 0;              // bytes of the WAD (the member's unpacked size)
+  std::string wadType;                // "IWAD" or "PWAD"
+  std::int64_t lumps = 0;             // directory entries read
+  std::vector<std::string> notices;   // the walk's lines about what of a damaged file was cut
+  std::optional<std::string> md5;     // lower-case hex, when hashes are asked for
+  std::optional<std::string> sha1;
+  std::optional<std::string> error;   // the file or member could not be read; nothing above but path and member holds
+  std::vector<LevelFigures> levels;
+};
+
+}  // namespace maplog
