@@ -1,0 +1,36 @@
+// The output formats of maplog. A writer turns figures into bytes and nothing
+// else: the caller writes the bytes out, in the order of the files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "analysis/level_tally.h"
+#include "maplog/wad_figures.h"
+
+namespace maplog {
+
+enum class OutputFormat : std::uint8_t { Text, Json, Csv, Html };
+
+struct OutputOptions {
+  OutputFormat format = OutputFormat::Text;
+  Choices choices;        // the skill choice (1 to 7, as the dialogue numbers them) and the multiplayer answer
+  bool wide = false;      // text: every one of the 59 counts too
+  bool extended = false;  // text: the extended figures
+  bool hash = false;      // md5 and sha1 were computed
+};
+
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+  // Bytes before the first file (a header row, a page's head).
+  virtual std::string begin() { return {}; }
+  // Bytes for one file or member: its file or error record, then its levels.
+  virtual std::string file(const WadFigures& figures) = 0;
+  // Bytes after the last file.
+  virtual std::string end() { return {}; }
+};
+
+std::unique_ptr<RecordWriter> makeRecordWriter(const OutputOptions& options);
+
+}  // namespace maplog
