@@ -115,6 +115,16 @@ std::optional<std::string> writeProtect(const std::string& path, Undo& undo) {
   return std::strerror(EPERM);
 }
 
+// A name as standard error shows it: every byte a terminal could take as a
+// control (0 to 31, 127, 128 to 159) as "?".
+std::string shownOnTerminal(std::string name) {
+  for (char& c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127 || (b >= 128 && b < 160)) c = '?';
+  }
+  return name;
+}
+
 // The one error line: the program's name, the file, the system's reason.
 void expectOneErrorLine(const ProgramRun& run, const std::string& file, const std::string& reason) {
   EXPECT_FALSE(run.timedOut);
@@ -122,7 +132,7 @@ void expectOneErrorLine(const ProgramRun& run, const std::string& file, const st
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
   EXPECT_TRUE(run.err.starts_with("MAPLOGR: ")) << run.err;
-  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(shownOnTerminal(file)), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   // The run ends there: the another-file question is never put.
   EXPECT_EQ(run.out.find("DO YOU WISH TO PROCESS ANOTHER FILE"), std::string::npos);

@@ -52,7 +52,9 @@ BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& n
     if (askMultiplayer(console, run) == Asked::EndProgram) return BatchEnd::EndProgram;
   }
   batchOn = true;
-  const WalkEnd end = walkReportFile(console, run, names.hostPath(run.wadPath));
+  // A name longer than any path can name no file: missing, as is any name
+  // that cannot be opened.
+  const WalkEnd end = name.tooLong ? WalkEnd::Missing : walkReportFile(console, run, names.hostPath(run.wadPath));
   run.wadPath.clear();
   switch (end) {
     case WalkEnd::EndProgram: return BatchEnd::EndProgram;
