@@ -5,12 +5,15 @@
 // no file the user did not name is touched, and the program ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "support/fault_fixture.h"
+#include "support/live_program.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -721,6 +725,222 @@ TEST(DamagedWadTest, UnreadableFileIsMissing) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_TRUE(hasLine(run.out, kMissing));
   EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// The environment failing under the program: standard input that cannot be
+// read, a report reader or a screen that goes away, signals, and another
+// process playing with the scratch name.
+
+// Standard input that cannot be read ends the program as its end does, at
+// the first prompt, with one error line and status 1: never an abort.
+struct UnreadableInput {
+  const char* name;
+  std::string redirection;  // what the shell does to standard input
+  int error;
+};
+
+void PrintTo(const UnreadableInput& c, std::ostream* os) { printCaseName(c, os); }
+
+class UnreadableInputTest : public testing::TestWithParam<UnreadableInput> {};
+
+TEST_P(UnreadableInputTest, OneErrorLineAndStatusOne) {
+  TempDir dir;
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), kRunLimitSeconds, {"-c", maplogrPath() + " " + GetParam().redirection});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "MAPLOGR: CANNOT READ STANDARD INPUT: "s + std::strerror(GetParam().error) + "\n");
+  EXPECT_TRUE(run.out.ends_with("FILE NAME OF TEXT FILE TO BE GENERATED (.TXT): ? \n")) << tail(run.out);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnreadableInputTest,
+                         testing::Values(UnreadableInput{"closed", "<&-", EBADF},
+                                         UnreadableInput{"a_folder", "< .", EISDIR},
+                                         // What nohup puts in place of a terminal.
+                                         UnreadableInput{"open_for_writing_only", "0>/dev/null", EBADF}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal hangs up at the WAD question. Under nohup (SIGHUP ignored)
+// the read fails with EIO: the error line, status 1, no report. Otherwise
+// SIGHUP ends the program, as it ends any program, and nothing is left
+// behind.
+TEST(HungUpTerminalTest, EndsWithTheErrorLineOrBySighup) {
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+    TempDir dir;
+    writeFile(dir.file("TINY.WAD"), tinyWad());
+    const ProgramEnd end = runUntilHangUp(maplogrPath(), "report.txt\rN\r", dir.path(),
+                                          "File to be examined (.WAD): ? ", ignored, kRunLimitSeconds);
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_FALSE(end.coreDumped);
+    if (ignored) {
+      EXPECT_EQ(end.exitStatus, 1);
+      EXPECT_EQ(end.err, "MAPLOGR: CANNOT READ STANDARD INPUT: "s + std::strerror(EIO) + "\n");
+    } else {
+      EXPECT_EQ(end.signal, SIGHUP);
+      EXPECT_EQ(end.err, "");
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"TINY.WAD"});
+  }
+}
+
+// A FIFO as the report file whose reader goes away while the program waits
+// to write: a failed write like any other, never SIGPIPE.
+TEST(ReportFifoTest, ReaderGoneWhileWritingGivesTheErrorLine) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  const std::string fifo = dir.file("report.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // The FIFO full before the program starts, so that its first write must
+  // wait, and the reader can go while it does.
+  const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'F');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+
+  LiveProgram program(maplogrPath(), oneFileAnswers("report.fifo"), dir.path());
+  EXPECT_TRUE(program.waitUntilHolding(fifo, kRunLimitSeconds));
+  close(reader);
+  const ProgramEnd end = program.finish(kRunLimitSeconds);
+
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.err, "MAPLOGR: CANNOT WRITE REPORT FILE report.fifo: "s + std::strerror(EPIPE) + "\n");
+}
+
+// Screen output into a pipe whose reader has gone (`maplogr | head` after
+// head has ended): the program ends quietly with status 1, never by SIGPIPE,
+// and asks nothing more.
+TEST(ScreenGoneTest, EndsQuietlyWithStatusOne) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  LiveProgram program(maplogrPath(), oneFileAnswers("report.txt"), dir.path(), true);
+  const ProgramEnd end = program.finish(kRunLimitSeconds);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.err, "");
+  EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+}
+
+// MANY.WAD: twenty levels, each with a start and a trooper, so that every
+// skill group of every level takes its ratio through the scratch file.
+Bytes manyWad() {
+  WadBuilder wad;
+  for (int map = 1; map <= 20; ++map) {
+    wad.level("MAP" + std::string(map < 10 ? "0" : "") + std::to_string(map), {{1}, {3004}}, {{11}}, {{9}}, 3);
+  }
+  return wad.build();
+}
+
+const std::string kManyAnswers = "report.txt\nN\nMANY.WAD\n7\nN\nN\n";
+
+// The report of MANY.WAD, from a run that nothing disturbs.
+std::string undisturbedManyReport() {
+  TempDir dir;
+  writeFile(dir.file("MANY.WAD"), manyWad());
+  const ProgramRun run = runProgram(maplogrPath(), kManyAnswers, dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  return readFile(dir.file("report.txt"));
+}
+
+// Follows the scratch file through the stops of a traced run: which making
+// of it this is, and how many stops ago it appeared.
+struct ScratchWatch {
+  std::string path;
+  int made = 0;
+  int stopsSinceMade = -1;  // -1 while there is none
+
+  void step() {
+    const bool there = fs::exists(path);
+    if (there && stopsSinceMade < 0) {
+      ++made;
+      stopsSinceMade = 0;
+    } else if (there) {
+      ++stopsSinceMade;
+    } else {
+      stopsSinceMade = -1;
+    }
+  }
+};
+
+// An ending signal while the scratch file exists, at several points of a
+// long report and at several steps of the scratch file's life (the first,
+// right after it is made, falls where the signals are held back). The
+// program must end by that signal, with the scratch file gone and the
+// report a clean prefix of the undisturbed one.
+TEST(EndingSignalTest, ScratchFileRemovedAndReportACleanPrefix) {
+  const std::string whole = undisturbedManyReport();
+  struct Point {
+    int signal;
+    int scratchFile;  // which making of the scratch file
+    int stop;         // how many system-call stops after it appeared
+  };
+  const Point points[] = {{SIGINT, 1, 0},  {SIGTERM, 1, 3}, {SIGHUP, 1, 6},   {SIGINT, 5, 1}, {SIGTERM, 12, 4},
+                          {SIGHUP, 20, 2}, {SIGINT, 30, 5}, {SIGTERM, 45, 0}, {SIGHUP, 60, 3}};
+  for (const Point& point : points) {
+    SCOPED_TRACE("signal " + std::to_string(point.signal) + " at scratch file " + std::to_string(point.scratchFile) +
+                 ", stop " + std::to_string(point.stop));
+    TempDir dir;
+    writeFile(dir.file("MANY.WAD"), manyWad());
+    ScratchWatch scratch{dir.file("BZQVD9EC")};
+    bool sent = false;
+    const ProgramEnd end = runTraced(
+        maplogrPath(), kManyAnswers, dir.path(),
+        [&](pid_t pid) {
+          scratch.step();
+          sent = scratch.made == point.scratchFile && scratch.stopsSinceMade == point.stop;
+          if (sent) kill(pid, point.signal);
+          return sent;
+        },
+        kRunLimitSeconds);
+    ASSERT_TRUE(sent) << "the point was never reached";
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.signal, point.signal);
+    EXPECT_FALSE(end.coreDumped);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    names.erase("report.txt");
+    EXPECT_EQ(names, std::set<std::string>{"MANY.WAD"});
+    const std::string report = fs::exists(dir.file("report.txt")) ? readFile(dir.file("report.txt")) : "";
+    EXPECT_TRUE(whole.starts_with(report)) << "report of " << report.size() << " bytes is no prefix";
+  }
+}
+
+// Another process that can write the folder renames its own file onto the
+// scratch name while each scratch file is in use: the ratio is still the one
+// written, since it is read back through the file's own descriptor.
+TEST(ScratchFileTest, FileRenamedOverTheScratchNameCannotReachTheReport) {
+  const std::string whole = undisturbedManyReport();
+  TempDir dir;
+  writeFile(dir.file("MANY.WAD"), manyWad());
+  ScratchWatch scratch{dir.file("BZQVD9EC")};
+  int renamed = 0;
+  const ProgramEnd end = runTraced(
+      maplogrPath(), kManyAnswers, dir.path(),
+      [&](pid_t) {
+        scratch.step();
+        // A few system calls in: the text is being written or has been.
+        if (scratch.stopsSinceMade == 3) {
+          writeFile(dir.file("planted"), "RATIO IS : HACKED!\r\n"s);
+          if (rename(dir.file("planted").c_str(), scratch.path.c_str()) == 0) ++renamed;
+        }
+        return false;
+      },
+      kRunLimitSeconds);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err, "");
+  EXPECT_EQ(renamed, 60);
+  EXPECT_EQ(readFile(dir.file("report.txt")), whole);
 }
 
 }  // namespace
