@@ -137,6 +137,8 @@ void expectOneErrorLine(const ProgramRun& run, const std::string& file, const st
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
   EXPECT_TRUE(run.err.starts_with("MAPLOGR: ")) << run.err;
   EXPECT_NE(run.err.find(shownOnTerminal(file)), std::string::npos) << run.err;
+  EXPECT_EQ(shownOnTerminal(run.err.substr(0, run.err.size() - 1)), run.err.substr(0, run.err.size() - 1))
+      << "a control byte on standard error";
   EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   // The run ends there: the another-file question is never put.
   EXPECT_EQ(run.out.find("DO YOU WISH TO PROCESS ANOTHER FILE"), std::string::npos);
@@ -210,6 +212,10 @@ const std::vector<ReportFileFault>& reportFileFaults() {
          mkfifo(dir.file("report.fifo").c_str(), 0644);
          return failsWith("report.fifo", ENXIO);
        }},
+      // Escape sequences and 8-bit controls in the name reach standard error
+      // as "?", not as commands to the terminal.
+      {"named_with_terminal_controls",
+       [](const TempDir&, Undo&) { return failsWith("no\x1b]0;X\x07\x9b" "1m\\report.txt", ENOENT); }},
       // The system would see only the part before the NUL, another file.
       {"holds_a_nul_byte",
        [](const TempDir& dir, Undo&) {
@@ -258,6 +264,31 @@ TEST(BatchFaultTest, ReportFileFailureEndsTheBatchWithTheErrorLine) {
   expectOneErrorLine(run, "/dev/full", std::strerror(ENOSPC));
   EXPECT_TRUE(hasLine(run.out, "TINY.WAD"));
   EXPECT_FALSE(hasLine(run.out, "ONCE.WAD"));
+}
+
+// A listed word longer than any path (here 160 MiB of NUL bytes
+// ending in ".WAD") names no file: a missing file, and the batch goes on.
+// The scan keeps only a bounded part of it.
+TEST(BatchFaultTest, ListedWordLongerThanAnyPathIsAMissingFileInBoundedMemory) {
+  constexpr long kLimitKiB = 128 * 1024;
+  constexpr off_t kWordBytes = off_t{160} << 20;
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  {
+    // Sparse: the NUL bytes take no room on the disk.
+    const int fd = open(dir.file("list.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string rest = ".WAD\r\nTINY.WAD\r\n";
+    ASSERT_EQ(pwrite(fd, rest.data(), rest.size(), kWordBytes), static_cast<ssize_t>(rest.size()));
+    close(fd);
+  }
+  const ProgramRun run = runProgram(maplogrPath(), "report.txt\nY\nlist.txt\n1\nN\nN\n", dir.path(), 60.0);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\aMISSING FILE\n**LOADING NEXT FILE**\nTINY.WAD\n"), std::string::npos) << tail(run.out);
+  EXPECT_EQ(readFile(dir.file("report.txt")), tinyReport());
+  EXPECT_LT(peakChildMemoryKiB(), kLimitKiB);
 }
 
 // A listed name holding a NUL byte names no file, though the part before
@@ -726,6 +757,72 @@ TEST(DamagedWadTest, UnreadableFileIsMissing) {
   EXPECT_TRUE(hasLine(run.out, kMissing));
   EXPECT_FALSE(fs::exists(dir.file("report.txt")));
 }
+
+// ---------------------------------------------------------------------------
+// Bytes a terminal could take as controls, 8-bit ones included (155 alone
+// starts a control sequence), in what the screen shows of files and
+// answers: each is shown as "?", bytes 160 to 255 as they are, and the
+// report keeps every byte as it is.
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct ScreenControls {
+  const char* name;
+  std::string wadName;     // the WAD file's name in the folder, as typed
+  Bytes wad;
+  std::string reportName;  // as typed
+  std::string screenHas;
+  std::string report;      // what the report file must hold
+};
+
+void PrintTo(const ScreenControls& c, std::ostream* os) { printCaseName(c, os); }
+
+const std::vector<ScreenControls>& screenControls() {
+  const std::string size = std::to_string(tinyWad().size());
+  const Bytes namedEntry = WadBuilder()
+                               .lump("\x9b" "2J\x85\xa0")
+                               .level("E1M1", {{1}, {2}, {3004}}, {{11}, {0}}, {{9}, {0}}, 3)
+                               .level("E1M2", {{88}})
+                               .build();
+  static const std::vector<ScreenControls> cases = {
+      {"entry_name", "TINY.WAD", namedEntry, "report.txt", "\n?2J?\xa0   \nE1M1    \n", tinyReport()},
+      {"wad_file_name", "\x9bX\xa0.WAD", tinyWad(), "report.txt",
+       "File to be examined (.WAD): ? ?X\xa0.WAD\n\n" + std::string("Skill level(s) to examine\n"),
+       replacedAll(tinyReport(), "TINY.WAD", "\x9bX\xa0.WAD")},
+      {"size_line", "\x9bX\xa0.WAD", tinyWad(), "report.txt", "\n?X\xa0.WAD contains " + size + " bytes.\n",
+       replacedAll(tinyReport(), "TINY.WAD", "\x9bX\xa0.WAD")},
+      {"report_name", "TINY.WAD", tinyWad(), "r\x9b" "1m\x80\xff.txt",
+       "(.TXT): ? r?1m?\xff.txt\n", tinyReport()},
+  };
+  return cases;
+}
+
+class ScreenControlsTest : public testing::TestWithParam<ScreenControls> {};
+
+TEST_P(ScreenControlsTest, ShownAsQueryOnTheScreenKeptInTheReport) {
+  const ScreenControls& c = GetParam();
+  TempDir dir;
+  writeFile(dir.file(c.wadName), c.wad);
+  const ProgramRun run = runProgram(maplogrPath(), oneFileAnswers(c.reportName, c.wadName), dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(c.screenHas), std::string::npos) << run.out.substr(0, 800);
+  for (std::size_t i = 0; i < run.out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(run.out[i]);
+    const bool ownControl = b == '\n' || b == '\a' || b == '\f';
+    EXPECT_TRUE(ownControl || shownOnTerminal(std::string(1, run.out[i])) == std::string(1, run.out[i]))
+        << "control byte " << int{b} << " at " << i;
+  }
+  EXPECT_EQ(readFile(dir.file(c.reportName)), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenControlsTest, testing::ValuesIn(screenControls()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The environment failing under the program: standard input that cannot be
