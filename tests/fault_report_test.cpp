@@ -1031,7 +1031,9 @@ TEST(ScratchFileTest, FileRenamedOverTheScratchNameCannotReachTheReport) {
           writeFile(dir.file("planted"), "RATIO IS : HACKED!\r\n"s);
           if (rename(dir.file("planted").c_str(), scratch.path.c_str()) == 0) ++renamed;
         }
-        return false;
+        // Past the last scratch file the program ends untraced (a leak check
+        // at its end cannot run traced).
+        return renamed == 60 && scratch.stopsSinceMade < 0;
       },
       kRunLimitSeconds);
   EXPECT_EQ(end.exitStatus, 0);
