@@ -12,14 +12,15 @@ namespace maplog {
 void ignoreBrokenPipe();
 
 // SIGINT, SIGTERM and SIGHUP remove the scratch file named by
-// ScratchRemovalArmed (if any) and then end the program as they would have
-// by themselves. A signal that was ignored when the program started (nohup,
+// armScratchRemoval (if any) and then end the program as they would have by
+// themselves. A signal that was ignored when the program started (nohup,
 // a background job) stays ignored.
 void removeScratchOnEndingSignals();
 
 // Holds back those three signals for the life of the object, in this thread,
 // so that creating the scratch file and naming it for removal (or removing it
-// and forgetting the name) happen as one step.
+// and forgetting the name) happen as one step. The scratch file is only made
+// while no other thread runs, so this thread is the one a signal reaches.
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld();

@@ -41,8 +41,8 @@ struct ListingName {
 class ListingScanner {
  public:
   // Words longer than `longestWord` bytes are kept cut (see ListingName), so
-  // memory stays bounded for any listing.
-  // (At least 16 bytes, so that the header word is always seen whole.)
+  // memory stays bounded for any listing. The bound is at least 16 bytes, so
+  // that the header word is always seen whole.
   explicit ListingScanner(std::size_t longestWord = kLongestListedWord)
       : longestWord_(longestWord < 16 ? 16 : longestWord) {}
 

@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -27,6 +29,16 @@ void collectStatus(pid_t pid, ProgramEnd& end) {
     end.signal = WTERMSIG(status);
     end.coreDumped = WCOREDUMP(status);
   }
+}
+
+// Whether the program is inside a read() of its standard input, as the
+// system call it is in says.
+bool waitsReadingStandardInput(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string firstArgument;
+  in >> number >> firstArgument;
+  return in && number == SYS_read && firstArgument == "0x0";
 }
 
 }  // namespace
@@ -178,6 +190,12 @@ ProgramEnd runUntilHangUp(const std::string& binary, const std::string& input, c
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) break;
     end.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  // Hung up only once the program waits in its read of standard input: a
+  // read begun after the hang-up would see the end of input instead.
+  while (!end.timedOut && !waitsReadingStandardInput(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) end.timedOut = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   close(master);
   for (;;) {
