@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "platform/speaker.h"
-#include "report/report_front_end.h"
+#include "report/report_handlers.h"
 #include "scanner/wad_walk.h"
 
 namespace maplog::fuzz {
@@ -36,12 +36,13 @@ WalkResult walkOnce(const MemoryFile& wad, Choices choices) {
   Console console(in, out, speaker, {.echoAnswers = true, .terminalClear = false});
   ReportRun run;
   run.textFileName = report.path();
-  run.wadPath = wad.path();
+  run.textFilePath = run.textFileName;
+  run.wadName = wad.path();
+  run.wadFilePath = run.wadName;
   run.displayName = std::string(kDisplayName);
   run.choices = choices;
-  ReportFrontEnd frontEnd(console, run);
-  FileState state;
-  const WalkOutcome outcome = walkWad(run.wadPath, run.displayName, frontEnd, state);
+  ReportHandlers handlers(console, run);
+  const WalkOutcome outcome = walkWad(run.wadFilePath, run.displayName, handlers);
   if (!run.failure.empty()) fail("walk failed", run.failure);
   if (state.level.episode != 0 || state.level.mission != 0 || state.level.map != 0 || state.boss.spm ||
       state.boss.cyb || state.boss.bs) {

@@ -47,12 +47,6 @@ inline BossFlags& operator|=(BossFlags& into, const BossFlags& part) {
   return into;
 }
 
-// What lives for one WAD file: the level identity and the boss flags.
-struct FileState {
-  LevelIdentity level;
-  BossFlags boss;
-};
-
 // One skill group's 59 counts. 64-bit so no lump, however large, can overflow them.
 struct GroupTally {
   std::array<std::int64_t, kColumnCount> counts{};

@@ -32,27 +32,27 @@ struct Directory {
 };
 
 // The directory as far as it lies inside the file, with a notice for any cut.
-Directory readDirectoryBounds(const ReadOnlyFile& file, WalkFrontEnd& frontEnd) {
+Directory readDirectoryBounds(const ReadOnlyFile& file, WalkHandlers& handlers) {
   std::uint8_t header[kHeaderSize];
   if (file.readAt(0, header, kHeaderSize) != static_cast<std::size_t>(kHeaderSize)) {
-    frontEnd.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
+    handlers.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
                     " BYTES, NO DIRECTORY READ");
     return {};
   }
   const std::int32_t offset = readS32(header + 8);
   const std::int32_t count = readS32(header + 4);
   if (count <= 0) {
-    if (count < 0) frontEnd.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
+    if (count < 0) handlers.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
     return {};
   }
   if (offset < 0) {
-    frontEnd.notice("BAD DIRECTORY OFFSET " + std::to_string(offset) + ": NO DIRECTORY ENTRY READ");
+    handlers.notice("BAD DIRECTORY OFFSET " + std::to_string(offset) + ": NO DIRECTORY ENTRY READ");
     return {};
   }
   const std::int64_t room = std::max<std::int64_t>(file.length() - offset, 0) / kEntrySize;
   const std::int64_t inside = std::min<std::int64_t>(room, count);
   if (inside < count) {
-    frontEnd.notice("DIRECTORY CUT: ONLY " + std::to_string(inside) + " OF " + std::to_string(count) +
+    handlers.notice("DIRECTORY CUT: ONLY " + std::to_string(inside) + " OF " + std::to_string(count) +
                     " ENTRIES LIE INSIDE THE FILE");
   }
   return {offset, inside};
@@ -67,14 +67,14 @@ DirEntry decodeEntry(const std::uint8_t* bytes) {
 }
 
 // Marker parse, lump tests and the two offers of one finished entry.
-bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkFrontEnd& frontEnd, FileState& state) {
-  if (!frontEnd.entryRead(entry)) return false;
+bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& handlers, FileState& state) {
+  if (!handlers.entryRead(entry)) return false;
   applyLevelMarker(entry.nameView(), state.level);
   for (const LumpPattern& pattern : kLumpPatterns) {
     if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
-    if (!frontEnd.lump(pattern.kind, entry, file, state)) return false;
+    if (!handlers.lump(pattern.kind, entry, file, state)) return false;
   }
-  return frontEnd.entryDone(entry);
+  return handlers.entryDone(entry);
 }
 
 }  // namespace
@@ -96,34 +96,35 @@ std::string sizeLine(std::string_view displayName, std::int64_t length) {
   return std::string(displayName) + " contains " + std::to_string(length) + " bytes.";
 }
 
-WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state) {
-  state = FileState{};
-  std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path);
-  if (!file || file->length() == 0) return WalkOutcome::Missing;
-  if (!frontEnd.announce(displayName, file->length())) return WalkOutcome::Stopped;
+WalkOutcome walkWad(std::string_view hostPath, std::string_view displayName, WalkHandlers& handlers) {
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::open(hostPath);
+  if (!file) return WalkOutcome::Missing;
+  return walkWadFile(*file, displayName, handlers);
+}
 
-  const Directory directory = readDirectoryBounds(*file, frontEnd);
+WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers) {
+  if (file.length() == 0) return WalkOutcome::Missing;
+  if (!handlers.announce(displayName, file.length())) return WalkOutcome::Stopped;
+
+  const Directory directory = readDirectoryBounds(file, handlers);
+  FileState state;
   PageMatchedBuffer block(
       static_cast<std::size_t>(std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
   for (std::int64_t first = 0; first < directory.entries;) {
     const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
     const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
-    const std::span<const std::uint8_t> got = block.readAt(*file, directory.offset + first * kEntrySize, want);
+    const std::span<const std::uint8_t> got = block.readAt(file, directory.offset + first * kEntrySize, want);
     const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
     for (std::int64_t i = 0; i < whole; ++i) {
       const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
-      if (!finishEntry(entry, *file, frontEnd, state)) {
-        state = FileState{};
-        return WalkOutcome::Stopped;
-      }
+      if (!finishEntry(entry, file, handlers, state)) return WalkOutcome::Stopped;
     }
     if (got.size() < want) {
-      frontEnd.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
+      handlers.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
       break;
     }
     first += batch;
   }
-  state = FileState{};
   return WalkOutcome::Finished;
 }
 

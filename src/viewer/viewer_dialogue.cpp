@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "console/answers.h"
-#include "viewer/viewer_front_end.h"
+#include "platform/dos_path.h"
+#include "viewer/viewer_handlers.h"
 
 namespace maplog {
 namespace {
@@ -51,7 +52,10 @@ Step askWadName(Console& console, ViewerRun& run) {
     run.typedName = isSame(*answer) ? run.savedWadName : *answer;
     if (isQuit(run.typedName)) return Step::EndProgram;
     run.displayName = displayNameOf(run.typedName);
-    if (upperExtension(run.displayName) == ".WAD") return Step::Next;
+    if (upperExtension(run.displayName) == ".WAD") {
+      run.wadFilePath = hostPath(run.typedName);
+      return Step::Next;
+    }
     console.line("A WAD (.WAD) FILE");
     console.beep(kErrorHertz, kLongTone);
   }
@@ -120,8 +124,8 @@ Step askViewAnother(Console& console, ViewerRun& run) {
 
 Step viewFile(Console& console, ViewerRun& run) {
   console.clearScreen();
-  ViewerFrontEnd frontEnd(console, run);
-  switch (walkWad(run.typedName, run.displayName, frontEnd, run.file)) {
+  ViewerHandlers handlers(console, run);
+  switch (walkWad(run.wadFilePath, run.displayName, handlers)) {
     case WalkOutcome::Finished: return askViewAnother(console, run);
     case WalkOutcome::Stopped: return Step::EndProgram;
     case WalkOutcome::Missing: break;

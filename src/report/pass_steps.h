@@ -1,0 +1,44 @@
+// The steps that a pass over one WAD file and a batch over a listing both
+// take: the refused-extension test, the skill and multiplayer questions, the
+// report's tones, and the walk of one WAD file into the report.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "report/report_run.h"
+
+namespace maplog {
+
+// The report's tones: pitch in hertz, length in ticks of the 18.2 Hz clock.
+inline constexpr int kErrorHertz = 100;        // a refused answer
+inline constexpr int kMissingFileHertz = 200;  // a listed WAD file that is missing
+inline constexpr int kShortTone = 10;
+inline constexpr int kLongTone = 20;
+
+// How a question ended: with an answer, or with the program ending (QUIT or
+// the end of input).
+enum class QuestionEnd : bool { Answered, EndProgram };
+
+// The line refusing a name with one of the program's own kinds of file
+// (.WAD, .SYS, .COM, .EXE, .BAT) for a file of `kind` ("TEXT", "DIRECTORY"),
+// or none when the name may be used.
+std::optional<std::string> refusedExtensionLine(std::string_view name, std::string_view kind);
+
+// The skill menu and number prompt, asked until 1 to 7 is given.
+QuestionEnd askSkill(Console& console, ReportRun& run);
+
+// The multiplayer question; QUIT ends the program.
+QuestionEnd askMultiplayer(Console& console, ReportRun& run);
+
+enum class WalkEnd : std::uint8_t { Finished, Missing, EndProgram, Failed };
+
+// Runs the level scanner over run.wadFilePath with the report's lump
+// handlers. Missing means the file was missing or empty and nothing was
+// shown for it.
+WalkEnd walkReportFile(Console& console, ReportRun& run);
+
+}  // namespace maplog
