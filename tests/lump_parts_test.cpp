@@ -173,7 +173,7 @@ TEST(HugeLevel, TalliesComeOutAsFromOneReading) {
     EXPECT_EQ(kept.thingTallies()[0][g][Column::IMP], static_cast<std::int64_t>(n - 1));
     EXPECT_EQ(kept.thingTallies()[0][g][Column::SPM], 2);
   }
-  EXPECT_TRUE(kept.bossAfterThings.spm);
+  EXPECT_TRUE(kept.bossAfterThings.spiderMastermind);
   ASSERT_EQ(kept.linedefTallies().size(), 1U);
   EXPECT_EQ(kept.linedefTallies()[0].teleporters, static_cast<std::int64_t>(n + 1));
   ASSERT_EQ(kept.sectorTallies().size(), 1U);

@@ -65,7 +65,7 @@ class RecordingHandlers : public WalkHandlers {
     readLumpInParts(file, entry.lump, 10, {&count, 1});
     log.push_back("lump " + kindName(kind) + " size " + std::to_string(entry.lump.size) + " level " +
                   identity(state.level) + " read " + std::to_string(bytes));
-    bossSeen = bossSeen || state.boss.spm || state.boss.cyb || state.boss.bs;
+    bossSeen = bossSeen || state.boss.spiderMastermind || state.boss.cyberdemon || state.boss.bossBrain;
     if (raiseBossFlags) state.boss = {true, true, true};
     return true;
   }

@@ -76,7 +76,7 @@ bool ReportHandlers::things(const ThingTallies& tallies, const FileState& state,
   summary.reserve(kSummaryBytes);
   const HeadingInputs heading{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
-    if (!examines(run_.choices.skill, group)) continue;
+    if (!skillChoiceExamines(run_.choices.skill, group)) continue;
     const GroupTally& tally = tallies[group];
     const DerivedFigures figures = deriveFigures(tally);
     std::string ratioText;

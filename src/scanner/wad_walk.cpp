@@ -10,8 +10,15 @@
 namespace maplog {
 namespace {
 
+// The WAD header: four identification bytes, then two signed 32-bit fields.
 constexpr std::int64_t kHeaderSize = 12;
+constexpr std::size_t kHeaderLumpCount = 4;
+constexpr std::size_t kHeaderDirectoryOffset = 8;
+// A directory entry: the lump's signed 32-bit offset and size, then its name.
 constexpr std::int64_t kEntrySize = 16;
+constexpr std::size_t kEntryLumpOffset = 0;
+constexpr std::size_t kEntryLumpSize = 4;
+constexpr std::size_t kEntryName = 8;  // 8 bytes, padded with NUL bytes
 constexpr std::size_t kEntriesPerRead = 4096;
 
 // The decimal number that a piece of text begins with, after leading blanks;
@@ -39,8 +46,8 @@ Directory readDirectoryBounds(const ReadOnlyFile& file, WalkHandlers& handlers) 
                     " BYTES, NO DIRECTORY READ");
     return {};
   }
-  const std::int32_t offset = readS32(header + 8);
-  const std::int32_t count = readS32(header + 4);
+  const std::int32_t offset = readS32(header + kHeaderDirectoryOffset);
+  const std::int32_t count = readS32(header + kHeaderLumpCount);
   if (count <= 0) {
     if (count < 0) handlers.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
     return {};
@@ -60,9 +67,9 @@ Directory readDirectoryBounds(const ReadOnlyFile& file, WalkHandlers& handlers) 
 
 DirEntry decodeEntry(const std::uint8_t* bytes) {
   DirEntry entry;
-  entry.lump.offset = readS32(bytes);
-  entry.lump.size = readS32(bytes + 4);
-  std::copy(bytes + 8, bytes + 16, entry.name.begin());
+  entry.lump.offset = readS32(bytes + kEntryLumpOffset);
+  entry.lump.size = readS32(bytes + kEntryLumpSize);
+  std::copy_n(bytes + kEntryName, entry.name.size(), entry.name.begin());
   return entry;
 }
 

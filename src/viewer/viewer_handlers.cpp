@@ -27,7 +27,7 @@ bool ViewerHandlers::sectionPause() { return !pacingOf(run_.speed).pauseAfterSec
 bool ViewerHandlers::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
   const ScreenContext context{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
-    if (!examines(run_.choices.skill, group)) continue;
+    if (!skillChoiceExamines(run_.choices.skill, group)) continue;
     console_.clearScreen();
     // On top of the first screen, where the clearing does not wipe it.
     if (!cutNotice.empty()) notice(cutNotice);
