@@ -13,6 +13,7 @@
 #include "analysis/derived_figures.h"
 #include "analysis/level_tally.h"
 #include "analysis/thing_table.h"
+#include "console/number_text.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {

@@ -117,11 +117,11 @@ TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashInUpperCase) {
 // ---- number texts and cells -------------------------------------------------
 
 TEST(NumberText, SignPlaceThenDigits) {
-  EXPECT_EQ(numberText(7), " 7");
-  EXPECT_EQ(numberText(345), " 345");
-  EXPECT_EQ(numberText(0), " 0");
-  EXPECT_EQ(numberText(-3), "-3");
-  EXPECT_EQ(asNumber(7), " 7 ");
+  EXPECT_EQ(NumberChars(7).text(), " 7");
+  EXPECT_EQ(NumberChars(345).text(), " 345");
+  EXPECT_EQ(NumberChars(0).text(), " 0");
+  EXPECT_EQ(NumberChars(-3).text(), "-3");
+  EXPECT_EQ(printedNumber(7), " 7 ");
 }
 
 TEST(NumberText, CellsKeepTheLastCharacters) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "analysis/derived_figures.h"
+#include "console/number_text.h"
 #include "platform/files.h"
 #include "report/lump_lines.h"
 #include "report/screen_summary.h"
