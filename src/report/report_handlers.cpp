@@ -82,8 +82,8 @@ bool ReportHandlers::things(const ThingTallies& tallies, const FileState& state,
     const DerivedFigures figures = deriveFigures(tally);
     std::string ratioText;
     if (figures.kind == RatioKind::Ratio) {
-      // The ratio text is what comes back from the scratch file, as it
-      // always has been for stored reports.
+      // The format fixes the ratio text as what comes back from the scratch
+      // file: the picture written as a line and its last line read back.
       std::string reason;
       std::optional<std::string> back = roundTripScratch(run_.scratchName, ratioPicture(figures.ratio), reason);
       if (!back) {

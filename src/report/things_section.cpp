@@ -46,8 +46,8 @@ void appendLevelHeading(std::string& out, const HeadingInputs& inputs) {
   if (inputs.multiplayer) out += "* ";
   out += inputs.displayName;
   endLine(out);
-  // Single digits: the last character of each number's text, as stored
-  // reports have them.
+  // Single digits, as the format fixes them: the last character of each
+  // number's text.
   if (inputs.level.episode != 0) {
     out += " E";
     out += NumberChars(inputs.level.episode).text().back();

@@ -8,7 +8,7 @@ namespace maplog {
 
 bool ViewerHandlers::announce(std::string_view displayName, std::int64_t length) {
   console_.line(sizeLine(displayName, length));
-  return sizePauseGoesOn(console_);
+  return waitForEnterAfterSize(console_);
 }
 
 void ViewerHandlers::notice(std::string_view text) { console_.line(text); }
@@ -19,10 +19,10 @@ bool ViewerHandlers::entryRead(const DirEntry& entry) {
 }
 
 bool ViewerHandlers::entryDone(const DirEntry&) {
-  return !pacingOf(run_.speed).pauseAfterEntry || pauseGoesOn(console_);
+  return !pacingOf(run_.speed).pauseAfterEntry || waitForEnter(console_);
 }
 
-bool ViewerHandlers::sectionPause() { return !pacingOf(run_.speed).pauseAfterSections || pauseGoesOn(console_); }
+bool ViewerHandlers::sectionPause() { return !pacingOf(run_.speed).pauseAfterSections || waitForEnter(console_); }
 
 bool ViewerHandlers::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
   const ScreenContext context{run_.displayName, run_.choices.multiplayer, state.level};
@@ -33,7 +33,7 @@ bool ViewerHandlers::things(const ThingTallies& tallies, const FileState& state,
     if (!cutNotice.empty()) notice(cutNotice);
     cutNotice = {};
     for (const std::string& line : viewerGroupScreen(group, tallies[group], context)) console_.line(line);
-    if (pauseFollowsGroup(run_.choices.skill, group) && !pauseGoesOn(console_)) return false;
+    if (pauseFollowsGroup(run_.choices.skill, group) && !waitForEnter(console_)) return false;
   }
   return sectionPause();
 }
@@ -51,10 +51,10 @@ bool ViewerHandlers::sectors(const SectorTally& tally) {
 bool ViewerHandlers::reject(std::int32_t size) {
   switch (pacingOf(run_.speed).reject) {
     case RejectShows::Nothing: return true;
-    case RejectShows::PauseOnly: return pauseGoesOn(console_);
+    case RejectShows::PauseOnly: return waitForEnter(console_);
     case RejectShows::LineAndPause:
       console_.line(viewerRejectLine(size));
-      return pauseGoesOn(console_);
+      return waitForEnter(console_);
   }
   return true;
 }

@@ -9,7 +9,7 @@ namespace maplog {
 namespace {
 
 // Each group's title and the text that stands for a time-based ratio; the
-// easy group's text has two more leading blanks, as the viewer always showed.
+// easy group's text has two more leading blanks, which the format fixes.
 struct GroupTexts {
   std::string_view title;
   std::string_view timeBased;
