@@ -105,10 +105,14 @@ TEST(AnswerWords, ComparedInUpperCase) {
   EXPECT_FALSE(isQuit("QUIT!"));
 }
 
-TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashInUpperCase) {
+TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashOrSlashInUpperCase) {
   EXPECT_EQ(displayNameOf("C:\\DOOM\\DOOM.WAD"), "DOOM.WAD");
   EXPECT_EQ(displayNameOf("doom.wad"), "DOOM.WAD");
   EXPECT_EQ(displayNameOf("C:\\DOOM\\"), "");
+  EXPECT_EQ(displayNameOf("/usr/share/games/doom/freedoom2.wad"), "FREEDOOM2.WAD");
+  EXPECT_EQ(displayNameOf("games/doom\\Doom2.wad"), "DOOM2.WAD");
+  EXPECT_EQ(displayNameOf("games\\doom/Doom2.wad"), "DOOM2.WAD");
+  EXPECT_EQ(displayNameOf("/games/"), "");
   EXPECT_EQ(displayNameOf(""), "");
   EXPECT_EQ(upperExtension("X.Com"), ".COM");
   EXPECT_EQ(upperExtension("COM"), "");
