@@ -26,12 +26,12 @@ ListingAnswer chooseListing(Console& console, std::optional<ReadOnlyFile>& listi
     if (!answer || isQuit(*answer)) return ListingAnswer::EndProgram;
     if (answer->empty()) {
       console.line("OOPS! A FILE NAME THEN ENTER.");
-      console.beep(kErrorHertz, kShortTone);
+      beep(console, kRefusalTone);
       continue;
     }
     if (std::optional<std::string> refused = refusedExtensionLine(*answer, "DIRECTORY")) {
       console.line(*refused);
-      console.beep(kErrorHertz, kShortTone);
+      beep(console, kRefusalTone);
       continue;
     }
     listing = ReadOnlyFile::open(hostPath(*answer));
@@ -60,7 +60,7 @@ BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& n
     case WalkEnd::EndProgram: return BatchEnd::EndProgram;
     case WalkEnd::Failed: return BatchEnd::Failed;
     case WalkEnd::Missing:
-      console.beep(kMissingFileHertz, kShortTone);
+      beep(console, kMissingFileTone);
       console.line("MISSING FILE");
       console.line("**LOADING NEXT FILE**");
       break;

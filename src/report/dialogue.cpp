@@ -30,12 +30,12 @@ QuestionEnd askTextFile(Console& console, ReportRun& run) {
     const bool emptySame = isSame(*answer) && run.savedTextFileName.empty();
     if (answer->empty() || emptySame) {
       console.line("OOPS! A FILE NAME THEN ENTER.");
-      console.beep(kErrorHertz, kShortTone);
+      beep(console, kRefusalTone);
       continue;
     }
     if (std::optional<std::string> refused = refusedExtensionLine(*answer, "TEXT")) {
       console.line(*refused);
-      console.beep(kErrorHertz, kShortTone);
+      beep(console, kRefusalTone);
       continue;
     }
     run.textFileName = isSame(*answer) ? run.savedTextFileName : *answer;
@@ -48,13 +48,9 @@ QuestionEnd askTextFile(Console& console, ReportRun& run) {
 enum class DirectoryAnswer : std::uint8_t { OneFile, Listing, EndProgram };
 
 DirectoryAnswer askDirectoryQuestion(Console& console) {
-  for (;;) {
-    std::optional<std::string> answer = console.askText("DO YOU WISH TO USE A DIRECTORY FILE (Y/N)");
-    if (!answer || isQuit(*answer)) return DirectoryAnswer::EndProgram;
-    if (isYes(*answer)) return DirectoryAnswer::Listing;
-    if (isNo(*answer)) return DirectoryAnswer::OneFile;
-    console.beep(kErrorHertz, kShortTone);
-  }
+  const std::optional<bool> yes = askYesOrNo(console, "DO YOU WISH TO USE A DIRECTORY FILE (Y/N)", kRefusalTone);
+  if (!yes) return DirectoryAnswer::EndProgram;
+  return *yes ? DirectoryAnswer::Listing : DirectoryAnswer::OneFile;
 }
 
 QuestionEnd askWadFile(Console& console, ReportRun& run) {
@@ -70,7 +66,7 @@ QuestionEnd askWadFile(Console& console, ReportRun& run) {
       return QuestionEnd::Answered;
     }
     console.line("A WAD (.WAD) FILE");
-    console.beep(kErrorHertz, kLongTone);
+    beep(console, kLongRefusalTone);
   }
 }
 
@@ -86,7 +82,7 @@ PassEnd askAnotherFile(Console& console, ReportRun& run) {
     std::optional<std::string> answer = console.askText("DO YOU WISH TO PROCESS ANOTHER FILE? (Y/N)");
     if (!answer || isNo(*answer)) return PassEnd::EndProgram;
     if (isYes(*answer)) return PassEnd::NextPass;
-    console.beep(kErrorHertz, kShortTone);
+    beep(console, kRefusalTone);
   }
 }
 
@@ -95,7 +91,7 @@ PassEnd walkOneFile(Console& console, ReportRun& run) {
     case WalkEnd::EndProgram: return PassEnd::EndProgram;
     case WalkEnd::Failed: return PassEnd::Failed;
     case WalkEnd::Missing:
-      console.beep(kErrorHertz, kShortTone);
+      beep(console, kRefusalTone);
       console.line("MISSPELLED OR MISSING FILE");
       if (!console.promptLine("PRESS <enter> TO REDO FROM THE BEGINNING")) return PassEnd::EndProgram;
       return PassEnd::NextPass;

@@ -4,6 +4,7 @@
 
 #include "console/answers.h"
 #include "report/report_handlers.h"
+#include "scanner/wad_walk.h"
 
 namespace maplog {
 namespace {
@@ -33,30 +34,20 @@ std::optional<std::string> refusedExtensionLine(std::string_view name, std::stri
 }
 
 QuestionEnd askSkill(Console& console, ReportRun& run) {
-  for (;;) {
-    for (std::string_view line : kSkillMenu) console.line(line);
-    std::optional<int> number = console.askNumber("ENTER A NUMBER (1 to 7)");
-    if (!number) return QuestionEnd::EndProgram;
-    if (*number >= 1 && *number <= 7) {
-      run.choices.skill = *number;
-      return QuestionEnd::Answered;
-    }
-    console.line("THAT IS NOT 1 TO 7");
-    console.beep(kErrorHertz, kLongTone);
-  }
+  const std::optional<int> skill =
+      askNumberFromMenu(console, kSkillMenu, "ENTER A NUMBER (1 to 7)", 1, 7, "THAT IS NOT 1 TO 7", kLongRefusalTone);
+  if (!skill) return QuestionEnd::EndProgram;
+  run.choices.skill = *skill;
+  return QuestionEnd::Answered;
 }
 
 QuestionEnd askMultiplayer(Console& console, ReportRun& run) {
   console.line();
-  for (;;) {
-    std::optional<std::string> answer = console.askText("DO YOU WANT MULTIPLAYER MODE ITEMS INCLUDED (Y/N)");
-    if (!answer || isQuit(*answer)) return QuestionEnd::EndProgram;
-    if (isYes(*answer) || isNo(*answer)) {
-      run.choices.multiplayer = isYes(*answer);
-      return QuestionEnd::Answered;
-    }
-    console.beep(kErrorHertz, kShortTone);
-  }
+  const std::optional<bool> yes =
+      askYesOrNo(console, "DO YOU WANT MULTIPLAYER MODE ITEMS INCLUDED (Y/N)", kRefusalTone);
+  if (!yes) return QuestionEnd::EndProgram;
+  run.choices.multiplayer = *yes;
+  return QuestionEnd::Answered;
 }
 
 WalkEnd walkReportFile(Console& console, ReportRun& run) {

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/questions.h"
 #include "report/report_run.h"
 
 namespace maplog {
 
-// The report's tones: pitch in hertz, length in ticks of the 18.2 Hz clock.
-inline constexpr int kErrorHertz = 100;        // a refused answer
-inline constexpr int kMissingFileHertz = 200;  // a listed WAD file that is missing
-inline constexpr int kShortTone = 10;
-inline constexpr int kLongTone = 20;
+// The report's tones.
+inline constexpr Tone kRefusalTone{100, 10};      // a refused answer
+inline constexpr Tone kLongRefusalTone{100, 20};  // a refused skill number or WAD name
+inline constexpr Tone kMissingFileTone{200, 10};  // a listed WAD file that is missing
 
 // How a question ended: with an answer, or with the program ending (QUIT or
 // the end of input).
