@@ -24,16 +24,7 @@ ListingAnswer chooseListing(Console& console, std::optional<ReadOnlyFile>& listi
     console.line();
     std::optional<std::string> answer = console.askText("NAME OF DIR /W > *.* FILE");
     if (!answer || isQuit(*answer)) return ListingAnswer::EndProgram;
-    if (answer->empty()) {
-      console.line("OOPS! A FILE NAME THEN ENTER.");
-      beep(console, kRefusalTone);
-      continue;
-    }
-    if (std::optional<std::string> refused = refusedExtensionLine(*answer, "DIRECTORY")) {
-      console.line(*refused);
-      beep(console, kRefusalTone);
-      continue;
-    }
+    if (nameRefused(console, *answer, answer->empty(), "DIRECTORY")) continue;
     listing = ReadOnlyFile::open(hostPath(*answer));
     if (listing && listing->length() > 0) return ListingAnswer::Opened;
     listing.reset();

@@ -28,16 +28,7 @@ QuestionEnd askTextFile(Console& console, ReportRun& run) {
     if (!answer) return QuestionEnd::EndProgram;
     // SAME with nothing saved yet would name no file: refused like an empty answer.
     const bool emptySame = isSame(*answer) && run.savedTextFileName.empty();
-    if (answer->empty() || emptySame) {
-      console.line("OOPS! A FILE NAME THEN ENTER.");
-      beep(console, kRefusalTone);
-      continue;
-    }
-    if (std::optional<std::string> refused = refusedExtensionLine(*answer, "TEXT")) {
-      console.line(*refused);
-      beep(console, kRefusalTone);
-      continue;
-    }
+    if (nameRefused(console, *answer, answer->empty() || emptySame, "TEXT")) continue;
     run.textFileName = isSame(*answer) ? run.savedTextFileName : *answer;
     if (isQuit(*answer)) return QuestionEnd::EndProgram;
     run.textFilePath = hostPath(run.textFileName);

@@ -1,6 +1,8 @@
 #include "report/pass_steps.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "console/answers.h"
 #include "report/report_handlers.h"
@@ -22,15 +24,22 @@ constexpr std::array<std::string_view, 8> kSkillMenu{
 
 }  // namespace
 
-std::optional<std::string> refusedExtensionLine(std::string_view name, std::string_view kind) {
+bool nameRefused(Console& console, std::string_view name, bool empty, std::string_view kind) {
   static constexpr std::array<std::string_view, 5> kRefused{".WAD", ".SYS", ".COM", ".EXE", ".BAT"};
+  if (empty) {
+    console.line("OOPS! A FILE NAME THEN ENTER.");
+    beep(console, kRefusalTone);
+    return true;
+  }
   const std::string extension = upperExtension(name);
   for (std::string_view refused : kRefused) {
     if (extension == refused) {
-      return "OOPS! " + std::string(kind) + " FILE. NOT " + std::string(refused.substr(1)) + " FILE!!! TRY AGAIN";
+      console.line("OOPS! " + std::string(kind) + " FILE. NOT " + std::string(refused.substr(1)) + " FILE!!! TRY AGAIN");
+      beep(console, kRefusalTone);
+      return true;
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 QuestionEnd askSkill(Console& console, ReportRun& run) {

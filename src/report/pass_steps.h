@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -23,10 +21,11 @@ inline constexpr Tone kMissingFileTone{200, 10};  // a listed WAD file that is m
 // the end of input).
 enum class QuestionEnd : bool { Answered, EndProgram };
 
-// The line refusing a name with one of the program's own kinds of file
-// (.WAD, .SYS, .COM, .EXE, .BAT) for a file of `kind` ("TEXT", "DIRECTORY"),
-// or none when the name may be used.
-std::optional<std::string> refusedExtensionLine(std::string_view name, std::string_view kind);
+// Whether a name answered for a file of `kind` ("TEXT", "DIRECTORY") is
+// refused: when `empty` (no name was given), or when it ends in one of the
+// program's own kinds of file (.WAD, .SYS, .COM, .EXE, .BAT). A refusal shows
+// its line and sounds the refusal tone.
+bool nameRefused(Console& console, std::string_view name, bool empty, std::string_view kind);
 
 // The skill menu and number prompt, asked until 1 to 7 is given.
 QuestionEnd askSkill(Console& console, ReportRun& run);
