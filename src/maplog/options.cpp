@@ -51,6 +51,18 @@ OutputFormat formatNamed(std::string_view name) {
   return OutputFormat::Text;
 }
 
+// "easy,hard" as its names.
+std::vector<std::string> groupNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    names.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) return names;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 std::string usageError(std::string_view reason) {
@@ -128,14 +140,15 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
       ->check(CLI::IsMember(formatNames()))
       ->type_name("FORMAT");
   int skill = 0;
-  std::vector<std::string> groups;
+  std::string groups;
   CLI::Option* skillOption =
       app.add_option("--skill", skill, "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
           ->check(CLI::Range(1, 5))
           ->type_name("N");
   app.add_option("--groups", groups, "The skill groups to count, any of easy,medium,hard (default all three)")
-      ->delimiter(',')
-      ->check(CLI::IsMember({"easy", "medium", "hard"}))
+      ->check([](const std::string& text) {
+        return skillChoiceForGroups(groupNames(text)) ? std::string() : "not a list of easy, medium and hard: " + text;
+      })
       ->excludes(skillOption)
       ->type_name("LIST");
   app.add_option("--map", line.mapPattern, "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
@@ -166,7 +179,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   }
   line.output.format = formatNamed(format);
   line.output.choices.multiplayer = line.input.multiplayer;
-  line.output.choices.skill = skill != 0 ? skillChoiceForSkill(skill) : groups.empty() ? 7 : *skillChoiceForGroups(groups);
+  line.output.choices.skill = skill != 0 ? skillChoiceForSkill(skill) : groups.empty() ? 7 : *skillChoiceForGroups(groupNames(groups));
   outcome.commandLine = std::move(line);
   return outcome;
 }
