@@ -190,6 +190,40 @@ TEST(MaplogLevels, MapPatternPicksLevelsByNameInEitherCase) {
   }
 }
 
+// ---- progress ---------------------------------------------------------------------------
+
+// Standard error on a terminal (util-linux's script gives the program one):
+// the progress line is shown there, rewritten in place and cleared at the
+// end, and never reaches the data.
+TEST(MaplogProgress, OnATerminalOnlyAndNeverInTheData) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no /usr/bin/script to give the program a terminal";
+  TempDir dir;
+  const Bytes wad = WadBuilder().level("MAP01", {{1, 7}, {3001, 7}}).build();
+  for (const char* name : {"a.wad", "b.wad", "c.wad"}) writeFile(dir.file(name), wad);
+  const ProgramRun plain = maplog(dir.path(), {"--format", "json", "a.wad", "b.wad", "c.wad"});
+  EXPECT_EQ(plain.err, "");
+  struct Case {
+    std::string options;
+    bool shown;
+  };
+  for (const Case& c : {Case{"a.wad b.wad c.wad", true}, Case{"--quiet a.wad b.wad c.wad", false},
+                        Case{"-q a.wad b.wad c.wad", false}, Case{"a.wad", false}}) {
+    SCOPED_TRACE(c.options);
+    const std::string command = maplogPath() + " --format json " + c.options + " > out.json";
+    const ProgramRun terminal = runProgram("/usr/bin/script", "", dir.path(), 30.0, {"-qec", command, "/dev/null"});
+    EXPECT_EQ(terminal.exitStatus, 0);
+    const std::string screen = terminal.out;
+    if (c.shown) {
+      EXPECT_NE(screen.find("\r\x1b[K0 of 3 files, "), std::string::npos) << screen;
+      EXPECT_NE(screen.find("\r\x1b[K3 of 3 files, "), std::string::npos) << screen;
+      EXPECT_EQ(screen.substr(screen.size() - 4), "\r\x1b[K") << "the line is cleared at the end";
+      EXPECT_EQ(readFile(dir.file("out.json")), plain.out);
+    } else {
+      EXPECT_EQ(screen.find("files, "), std::string::npos) << screen;
+    }
+  }
+}
+
 // ---- temporary files ---------------------------------------------------------------------
 
 TEST(MaplogTemporaryFiles, NoneLeftAfterARunOrAfterSigkillMidArchive) {
