@@ -119,7 +119,8 @@ std::string nlohmannRecords(const WadFigures& figures) {
     ordered groups = ordered::object();
     for (const GroupFigures& g : level.groups) {
       ordered things = ordered::object();
-      for (std::size_t c = 0; c < kThingColumns.size(); ++c) things[std::string(kThingColumns[c].name)] = g.tally.counts[c];
+      for (std::size_t c = 0; c < kThingColumns.size(); ++c)
+        things[std::string(kThingColumns[c].name)] = g.tally.counts[c];
       ordered group;
       group["things"] = std::move(things);
       group["monsters"] = monsterCount(g.tally);
@@ -183,14 +184,15 @@ int main(int argc, char** argv) {
   std::size_t nlohmannBytes = 0;
   const double own = medianMicros(rounds, [&] { ownBytes = jsonRecords(figures, false).size(); });
   // The same, as a driver would run it: many files one after another.
-  const double ownInTurn = medianMicros(std::max(1, rounds / 20), [&] {
-                             for (int i = 0; i < 100; ++i) ownBytes = jsonRecords(figures, false).size();
-                           }) / 100;
+  const double ownInTurn = medianMicros(std::max(1, rounds / 20),
+                                        [&] {
+                                          for (int i = 0; i < 100; ++i) ownBytes = jsonRecords(figures, false).size();
+                                        }) /
+                           100;
   // "own" as a third argument leaves nlohmann out, for a profile of the own writer.
   const bool ownOnly = argc > 3 && std::string_view(argv[3]) == "own";
   const double theirs = ownOnly ? 0 : medianMicros(rounds, [&] { nlohmannBytes = nlohmannRecords(figures).size(); });
-  std::printf("levels %zu, own writer %zu bytes, nlohmann %zu bytes\n", figures.levels.size(), ownBytes,
-              nlohmannBytes);
+  std::printf("levels %zu, own writer %zu bytes, nlohmann %zu bytes\n", figures.levels.size(), ownBytes, nlohmannBytes);
   std::printf("read and count   %9.1f us\n", read);
   std::printf("own writer       %9.1f us  (%.1f%% of reading)\n", own, 100.0 * own / read);
   std::printf("own, 100 in turn %9.1f us each\n", ownInTurn);

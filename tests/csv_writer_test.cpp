@@ -105,15 +105,15 @@ const std::string kHeader =
 
 TEST(CsvWriter, HeaderAndRowsByteForByte) {
   LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::Coop1, 1},
-                                                                {Column::Deathmatch, 4},
-                                                                {Column::HUM, 3},
-                                                                {Column::IMP, 2},
-                                                                {Column::SHT, 1},
-                                                                {Column::CLP, 4},
-                                                                {Column::SH4, 2},
-                                                                {Column::STM, 2},
-                                                                {Column::ARM, 1},
-                                                                {Column::YKE, 1}})});
+                                                               {Column::Deathmatch, 4},
+                                                               {Column::HUM, 3},
+                                                               {Column::IMP, 2},
+                                                               {Column::SHT, 1},
+                                                               {Column::CLP, 4},
+                                                               {Column::SH4, 2},
+                                                               {Column::STM, 2},
+                                                               {Column::ARM, 1},
+                                                               {Column::YKE, 1}})});
   map01.linedefs = {1, 0, 2, 3};
   map01.sectors = {0, 5, 6};
   map01.rejectBytes = 1234;
@@ -137,8 +137,11 @@ TEST(CsvWriter, HeaderAndRowsByteForByte) {
       "0,1,0,0,0,0,0,4,2,0,0,0,0,0,0,0,"
       "2,0,0,1,0,0,0,0,0,0,0,0,0,0,0,1,0,0,"
       ",,,\r\n"
-      "maps/demo.zip,pack/demo.wad,MAP02,udmf,false" + std::string(75, ',') + ",,,\"UDMF, not counted yet\",\r\n"
-      "gone.wad," + std::string(78, ',') + ",,,,no such file\r\n";
+      "maps/demo.zip,pack/demo.wad,MAP02,udmf,false" +
+      std::string(75, ',') +
+      ",,,\"UDMF, not counted yet\",\r\n"
+      "gone.wad," +
+      std::string(78, ',') + ",,,,no such file\r\n";
   EXPECT_EQ(csvOf({wad, missing}), expected);
 }
 
@@ -173,7 +176,9 @@ TEST(CsvWriter, EachGroupsFiguresReadBack) {
     const auto records = recordsOf(csvOf({fileOf("a.wad", {levelOf("E1M1", {c.group})})}));
     ASSERT_EQ(records.size(), 1U);
     const auto& r = records[0];
-    EXPECT_EQ(r.at("group"), c.group.group == Group::Easy ? "easy" : c.group.group == Group::Medium ? "medium" : "hard");
+    EXPECT_EQ(r.at("group"), c.group.group == Group::Easy     ? "easy"
+                             : c.group.group == Group::Medium ? "medium"
+                                                              : "hard");
     EXPECT_EQ(r.at("counted"), "true");
     EXPECT_EQ(r.at("monsters"), c.monsters);
     EXPECT_EQ(r.at("ratio"), c.ratio);
@@ -190,9 +195,9 @@ TEST(CsvWriter, EachGroupsFiguresReadBack) {
 
 TEST(CsvWriter, OneRowPerLevelAndGroupOrOneWithTheGroupEmpty) {
   LevelFigures none = levelOf(std::nullopt, {});
-  LevelFigures three = levelOf("E1M2", {groupOf(Group::Easy, {{Column::IMP, 1}}),
-                                        groupOf(Group::Medium, {{Column::IMP, 2}}),
-                                        groupOf(Group::Hard, {{Column::IMP, 3}})});
+  LevelFigures three =
+      levelOf("E1M2", {groupOf(Group::Easy, {{Column::IMP, 1}}), groupOf(Group::Medium, {{Column::IMP, 2}}),
+                       groupOf(Group::Hard, {{Column::IMP, 3}})});
   three.rejectBytes = 0;
   const auto records = recordsOf(csvOf({fileOf("a.wad", {none, three})}));
   ASSERT_EQ(records.size(), 4U);

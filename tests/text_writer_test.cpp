@@ -35,14 +35,14 @@ const std::string kHeader =
 
 TEST(TextWriter, AFilesBlockByteForByte) {
   LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::HUM, 3},
-                                                                {Column::IMP, 2},
-                                                                {Column::SHT, 1},
-                                                                {Column::CLP, 4},
-                                                                {Column::SH4, 2},
-                                                                {Column::STM, 2},
-                                                                {Column::ARM, 1},
-                                                                {Column::YKE, 1},
-                                                                {Column::BKE, 2}})});
+                                                               {Column::IMP, 2},
+                                                               {Column::SHT, 1},
+                                                               {Column::CLP, 4},
+                                                               {Column::SH4, 2},
+                                                               {Column::STM, 2},
+                                                               {Column::ARM, 1},
+                                                               {Column::YKE, 1},
+                                                               {Column::BKE, 2}})});
   map01.linedefs = {1, 0, 2, 3};
   map01.sectors = {0, 5, 6};
   map01.rejectBytes = 1234;
@@ -87,7 +87,9 @@ TEST(TextWriter, ControlBytesAndBadUtf8AreShownSafely) {
   // An escape sequence that would clear the screen, a bell, a C1 control
   // (U+009B, a terminal's one-byte CSI) and bytes that are not UTF-8.
   WadFigures wad = fileOf("a\x1B[2Jb\xFF.wad", {levelOf("MAP\x07\xC3\xA9", {groupOf(Group::Easy, {})})});
-  wad.member = "m\xC2\x9B" "1m";
+  wad.member =
+      "m\xC2\x9B"
+      "1m";
   wad.notices = {"cut\r\nhere"};
   const std::vector<std::string> lines = linesOf(textOf(wad));
   ASSERT_EQ(lines.size(), 5U);

@@ -18,10 +18,26 @@ constexpr std::string_view kRowEnd = "\r\n";
 // JSON field's path within the level record, with the group's key left out
 // (the group has a column of its own).
 constexpr std::string_view kLeadingColumns[] = {
-    "path",          "member",          "level",        "format",         "counted",
-    "group",         "monsters",        "health_percent", "armor_percent", "monster_total",
-    "firepower_total", "ratio",         "ratio_kind",   "linedefs.exits", "linedefs.secret_exits",
-    "linedefs.crushers", "linedefs.teleporters", "sectors.ends", "sectors.secrets", "sectors.damage_areas",
+    "path",
+    "member",
+    "level",
+    "format",
+    "counted",
+    "group",
+    "monsters",
+    "health_percent",
+    "armor_percent",
+    "monster_total",
+    "firepower_total",
+    "ratio",
+    "ratio_kind",
+    "linedefs.exits",
+    "linedefs.secret_exits",
+    "linedefs.crushers",
+    "linedefs.teleporters",
+    "sectors.ends",
+    "sectors.secrets",
+    "sectors.damage_areas",
     "reject_bytes",
 };
 constexpr std::string_view kTrailingColumns[] = {"path_hex", "member_hex", "uncounted_reason", "error"};
@@ -88,9 +104,9 @@ void appendGroupFigures(std::string& out, const LevelFigures& level, const Group
   out.append(ratioDigits(group.derived).value_or(""));
   out.push_back(',');
   out.append(ratioKindName(group.derived.kind));
-  for (const std::int64_t n : {level.linedefs.exits, level.linedefs.secretExits, level.linedefs.crushers,
-                               level.linedefs.teleporters, level.sectors.ends, level.sectors.secrets,
-                               level.sectors.damageAreas}) {
+  for (const std::int64_t n :
+       {level.linedefs.exits, level.linedefs.secretExits, level.linedefs.crushers, level.linedefs.teleporters,
+        level.sectors.ends, level.sectors.secrets, level.sectors.damageAreas}) {
     out.push_back(',');
     appendNumber(out, n);
   }
