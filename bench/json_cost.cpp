@@ -1,6 +1,7 @@
 // json_cost WAD [ROUNDS]: what writing a WAD's JSON Lines costs with the
 // project's own writer and with nlohmann-json's ordered_json, on the same
-// figures, against what reading and counting the WAD costs. Prints the
+// figures, against what reading and counting the WAD costs; the CSV and
+// text writers' costs beside them. Prints the
 // median of ROUNDS rounds (default 200) of each, in microseconds.
 #include <algorithm>
 #include <chrono>
@@ -13,9 +14,11 @@
 
 #include "analysis/derived_figures.h"
 #include "analysis/thing_table.h"
+#include "maplog/csv_writer.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_writer.h"
 #include "maplog/safe_text.h"
+#include "maplog/text_writer.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_front_end.h"
 
@@ -192,11 +195,17 @@ int main(int argc, char** argv) {
   // "own" as a third argument leaves nlohmann out, for a profile of the own writer.
   const bool ownOnly = argc > 3 && std::string_view(argv[3]) == "own";
   const double theirs = ownOnly ? 0 : medianMicros(rounds, [&] { nlohmannBytes = nlohmannRecords(figures).size(); });
+  std::size_t csvBytes = 0;
+  std::size_t textBytes = 0;
+  const double csv = medianMicros(rounds, [&] { csvBytes = csvRows(figures).size(); });
+  const double text = medianMicros(rounds, [&] { textBytes = textRecords(figures, false).size(); });
   std::printf("levels %zu, own writer %zu bytes, nlohmann %zu bytes\n", figures.levels.size(), ownBytes, nlohmannBytes);
   std::printf("read and count   %9.1f us\n", read);
   std::printf("own writer       %9.1f us  (%.1f%% of reading)\n", own, 100.0 * own / read);
   std::printf("own, 100 in turn %9.1f us each\n", ownInTurn);
   std::printf("nlohmann writer  %9.1f us  (%.1f%% of reading)\n", theirs, 100.0 * theirs / read);
+  std::printf("csv writer       %9.1f us  (%zu bytes)\n", csv, csvBytes);
+  std::printf("text writer      %9.1f us  (%zu bytes)\n", text, textBytes);
   std::printf("nlohmann / own   %9.2fx; whole file with nlohmann / with own: %.3f\n", theirs / own,
               (read + theirs) / (read + own));
   return 0;
