@@ -64,19 +64,23 @@ bool findSources(const InputOptions& input, std::vector<Source>& sources) {
 }
 
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordsHandler& handle) {
+                 const RecordsFormatter& format, const ResultHandler& handle) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
   std::size_t done = 0;
   progress.show(done);
-  runOrdered<std::vector<WadFigures>>(
+  runOrdered<SourceResult>(
       sources.size(), threads, kWindowPerThread * threads,
-      [&](std::size_t i) { return readSource(sources[i], request); },
-      [&](std::size_t i, std::vector<WadFigures>&& records) {
-        for (const WadFigures& figures : records) {
+      [&](std::size_t i) {
+        SourceResult result{readSource(sources[i], request), {}};
+        if (format) result.bytes = format(result.records);
+        return result;
+      },
+      [&](std::size_t i, SourceResult&& result) {
+        for (const WadFigures& figures : result.records) {
           if (figures.error) progress.error(errorLine(figures.path, figures.member, *figures.error));
         }
-        if (!handle(i, std::move(records))) return false;
+        if (!handle(i, std::move(result))) return false;
         done = i + 1;
         progress.show(done);
         return true;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "maplog/options.h"
@@ -18,15 +19,26 @@ namespace maplog {
 // error line is written; nothing should be read then).
 bool findSources(const InputOptions& input, std::vector<Source>& sources);
 
-// Gets one input's records, in input order, on the calling thread; false
+// One input's records and, when a formatter is given, their bytes.
+struct SourceResult {
+  std::vector<WadFigures> records;
+  std::string bytes;
+};
+
+// Turns one input's records into bytes on the thread that read them, so that
+// formatting runs in parallel too; only for writers whose bytes for a file
+// depend on that file alone.
+using RecordsFormatter = std::function<std::string(const std::vector<WadFigures>& records)>;
+
+// Gets one input's result, in input order, on the calling thread; false
 // stops the run.
-using RecordsHandler = std::function<bool(std::size_t index, std::vector<WadFigures>&& records)>;
+using ResultHandler = std::function<bool(std::size_t index, SourceResult&& result)>;
 
 // Reads the inputs on `threads` threads (0: one per processor), with at most
 // a few results per thread waiting, and shows the progress line on a
 // terminal unless `quiet`. Every error record's line goes to standard error
 // as it is handed on.
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordsHandler& handle);
+                 const RecordsFormatter& format, const ResultHandler& handle);
 
 }  // namespace maplog
