@@ -244,6 +244,12 @@ TEST(MaplogTemporaryFiles, NoneLeftAfterARunOrAfterSigkillMidArchive) {
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(folderNames(tmp.path()).empty());
 
+  // Without a temporary folder every member is an error of its own.
+  const ProgramRun noFolder = maplog(dir.path(), {"--format", "json", "small.zip"}, {"TMPDIR=" + tmp.file("gone")});
+  EXPECT_EQ(noFolder.exitStatus, 1);
+  const std::string reason = "cannot make a temporary file in " + tmp.file("gone") + ": No such file or directory";
+  EXPECT_EQ(noFolder.err, "maplog: small.zip:a.wad: " + reason + "\nmaplog: small.zip:b.wad: " + reason + "\n");
+
   // A member big enough to be caught while it is unpacked.
   writeZipOfZeros(dir.file("big.zip"), "big.wad", Bytes(wad.begin(), wad.begin() + 12), std::int64_t{256} << 20);
   const pid_t pid = fork();

@@ -102,11 +102,10 @@ struct Unpacked {
 // the limit: a member's stated size is not trusted.
 Unpacked unpackMember(archive* a, std::int64_t limit) {
   Unpacked result;
+  // Without a temporary file this member is an error, and so is each of the
+  // rest in turn: the archive itself can still be read past it.
   std::optional<AnonymousFile> out = AnonymousFile::create(result.error);
-  if (!out) {
-    result.fatal = true;
-    return result;
-  }
+  if (!out) return result;
   std::array<std::uint8_t, kUnpackBlock> block{};
   for (;;) {
     const la_ssize_t n = archive_read_data(a, block.data(), block.size());
@@ -122,7 +121,6 @@ Unpacked unpackMember(archive* a, std::int64_t limit) {
       return result;
     }
     if (!out->append(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)), result.error)) {
-      result.fatal = true;
       return result;
     }
   }
