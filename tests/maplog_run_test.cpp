@@ -133,6 +133,16 @@ TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
   writeArchive(dir.file("set/pack.zip"), ArchiveKind::Zip,
                {{"one.wad", WadBuilder().level("E1M1", {{3004, 7}}).build()}, {"no.wad", Bytes{'x'}}});
   writeFile(dir.file("set/broken.wad"), "PWAD");
+  // Archives of many members, one before the plain files and one after:
+  // their members come out in order while the other jobs wait their turn.
+  std::vector<ArchiveMember> many;
+  for (int m = 0; m < 30; ++m) {
+    many.push_back({"m" + std::to_string(m) + ".wad",
+                    WadBuilder().level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1),
+                                                                         ThingRecord{3002, 7})).build()});
+  }
+  writeArchive(dir.file("set/0many.zip"), ArchiveKind::Zip, many);
+  writeArchive(dir.file("set/zmany.tar.gz"), ArchiveKind::TarGz, many);
   for (const char* format : {"json", "text", "csv"}) {
     SCOPED_TRACE(format);
     const ProgramRun one = maplog(dir.path(), {"--format", format, "-j", "1", "set", kFreedoom2});

@@ -138,7 +138,8 @@ bool hasArchiveName(std::string_view name) {
                      [name](std::string_view extension) { return endsWithNoCase(name, extension); });
 }
 
-ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request) {
+ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request,
+                           const MemberHandler& handle) {
   const Utf8NamesOnThisThread unicodeNames;
   ArchiveReading reading;
   Archive a(archive_read_new());
@@ -168,13 +169,13 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
     if (status == ARCHIVE_EOF) break;
     if (status == ARCHIVE_RETRY && ++retries <= kMaxRetries) continue;
     if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
-      if (!anyHeader && reading.members.empty() && archive_format(a.get()) == 0) {
+      if (!anyHeader && archive_format(a.get()) == 0) {
         reading.reason = archiveError(a.get(), "not an archive");
         return reading;
       }
       reading.recognised = true;
-      reading.members.push_back(errorRecord(
-          path, std::nullopt, "damaged archive, the rest of it cannot be read: " + archiveError(a.get(), "fatal")));
+      handle(errorRecord(path, std::nullopt,
+                         "damaged archive, the rest of it cannot be read: " + archiveError(a.get(), "fatal")));
       return reading;
     }
     retries = 0;
@@ -185,22 +186,23 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
     if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG || !hasWadName(name)) continue;
     const std::string member(name);
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > request.maxMemberSize) {
-      reading.members.push_back(errorRecord(
-          path, member,
-          "the member unpacks to more than " + std::to_string(request.maxMemberSize) + " bytes (--max-member-size)"));
-      continue;
-    }
-    Unpacked unpacked = unpackMember(a.get(), request.maxMemberSize);
-    if (!unpacked.file) {
-      reading.members.push_back(errorRecord(path, member, unpacked.error));
-      if (unpacked.fatal) {
-        reading.members.push_back(
-            errorRecord(path, std::nullopt, "the rest of the archive cannot be read after this member"));
+      if (!handle(errorRecord(path, member,
+                              "the member unpacks to more than " + std::to_string(request.maxMemberSize) +
+                                  " bytes (--max-member-size)"))) {
         return reading;
       }
       continue;
     }
-    reading.members.push_back(readWad(*unpacked.file, path, member, request));
+    Unpacked unpacked = unpackMember(a.get(), request.maxMemberSize);
+    if (!unpacked.file) {
+      if (!handle(errorRecord(path, member, unpacked.error))) return reading;
+      if (unpacked.fatal) {
+        handle(errorRecord(path, std::nullopt, "the rest of the archive cannot be read after this member"));
+        return reading;
+      }
+      continue;
+    }
+    if (!handle(readWad(*unpacked.file, path, member, request))) return reading;
   }
   reading.recognised = true;
   return reading;

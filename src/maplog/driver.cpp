@@ -64,26 +64,28 @@ bool findSources(const InputOptions& input, std::vector<Source>& sources) {
 }
 
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordsFormatter& format, const ResultHandler& handle) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
   std::size_t done = 0;
   progress.show(done);
-  runOrdered<SourceResult>(
+  runOrdered<SourceRecord>(
       sources.size(), threads, kWindowPerThread * threads,
-      [&](std::size_t i) {
-        SourceResult result{readSource(sources[i], request), {}};
-        if (format) result.bytes = format(result.records);
-        return result;
+      [&](std::size_t i, const std::function<bool(SourceRecord&&)>& emit) {
+        readSource(sources[i], request, [&](WadFigures&& figures) {
+          SourceRecord record{std::move(figures), {}};
+          if (format) record.bytes = format(record.figures);
+          return emit(std::move(record));
+        });
       },
-      [&](std::size_t i, SourceResult&& result) {
-        for (const WadFigures& figures : result.records) {
-          if (figures.error) progress.error(errorLine(figures.path, figures.member, *figures.error));
-        }
-        if (!handle(i, std::move(result))) return false;
+      [&](std::size_t i, SourceRecord&& record) {
+        const WadFigures& figures = record.figures;
+        if (figures.error) progress.error(errorLine(figures.path, figures.member, *figures.error));
+        return handle(i, std::move(record));
+      },
+      [&](std::size_t i) {
         done = i + 1;
         progress.show(done);
-        return true;
       },
       [&] { progress.show(done); });
 }

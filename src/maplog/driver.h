@@ -19,26 +19,27 @@ namespace maplog {
 // error line is written; nothing should be read then).
 bool findSources(const InputOptions& input, std::vector<Source>& sources);
 
-// One input's records and, when a formatter is given, their bytes.
-struct SourceResult {
-  std::vector<WadFigures> records;
+// One record of an input (a file, or an archive's member) and, when a
+// formatter is given, its bytes.
+struct SourceRecord {
+  WadFigures figures;
   std::string bytes;
 };
 
-// Turns one input's records into bytes on the thread that read them, so that
-// formatting runs in parallel too; only for writers whose bytes for a file
-// depend on that file alone.
-using RecordsFormatter = std::function<std::string(const std::vector<WadFigures>& records)>;
+// Turns a record into bytes on the thread that read it, so that formatting
+// runs in parallel too; only for writers whose bytes for a file depend on
+// that file alone.
+using RecordFormatter = std::function<std::string(const WadFigures& figures)>;
 
-// Gets one input's result, in input order, on the calling thread; false
-// stops the run.
-using ResultHandler = std::function<bool(std::size_t index, SourceResult&& result)>;
+// Gets the records on the calling thread, the inputs in order and each
+// input's records in order; false stops the run.
+using SourceRecordHandler = std::function<bool(std::size_t index, SourceRecord&& record)>;
 
 // Reads the inputs on `threads` threads (0: one per processor), with at most
 // a few results per thread waiting, and shows the progress line on a
 // terminal unless `quiet`. Every error record's line goes to standard error
 // as it is handed on.
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordsFormatter& format, const ResultHandler& handle);
+                 const RecordFormatter& format, const SourceRecordHandler& handle);
 
 }  // namespace maplog
