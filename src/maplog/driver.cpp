@@ -64,7 +64,7 @@ bool findSources(const InputOptions& input, std::vector<Source>& sources) {
 }
 
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& sourceDone) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
   std::size_t done = 0;
@@ -84,10 +84,29 @@ void readSources(const std::vector<Source>& sources, const ReadRequest& request,
         return handle(i, std::move(record));
       },
       [&](std::size_t i) {
+        if (sourceDone && !sourceDone(i)) return false;
         done = i + 1;
         progress.show(done);
+        return true;
       },
       [&] { progress.show(done); });
+}
+
+void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+                 const RecordsFormatter& format, const ResultHandler& handle) {
+  SourceResult gathered;
+  readSources(
+      sources, request, threads, quiet, RecordFormatter{},
+      [&](std::size_t, SourceRecord&& record) {
+        gathered.records.push_back(std::move(record.figures));
+        return true;
+      },
+      [&](std::size_t i) {
+        if (format) gathered.bytes = format(gathered.records);
+        const bool goOn = handle(i, std::move(gathered));
+        gathered = SourceResult{};
+        return goOn;
+      });
 }
 
 }  // namespace maplog

@@ -35,11 +35,27 @@ using RecordFormatter = std::function<std::string(const WadFigures& figures)>;
 // input's records in order; false stops the run.
 using SourceRecordHandler = std::function<bool(std::size_t index, SourceRecord&& record)>;
 
+// Called once an input's last record has been handed on (an archive without
+// WAD members has none); false stops the run.
+using SourceDoneHandler = std::function<bool(std::size_t index)>;
+
 // Reads the inputs on `threads` threads (0: one per processor), with at most
-// a few results per thread waiting, and shows the progress line on a
-// terminal unless `quiet`. Every error record's line goes to standard error
-// as it is handed on.
+// a few inputs per thread in flight and a few records per input waiting, and
+// shows the progress line on a terminal unless `quiet`. Every error record's
+// line goes to standard error as it is handed on. `done` may be empty.
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle);
+                 const RecordFormatter& format, const SourceRecordHandler& handle,
+                 const SourceDoneHandler& done = {});
+
+// The same, with each input's records gathered and handed on together (an
+// archive's all at once: memory grows with its members).
+struct SourceResult {
+  std::vector<WadFigures> records;
+  std::string bytes;
+};
+using RecordsFormatter = std::function<std::string(const std::vector<WadFigures>& records)>;
+using ResultHandler = std::function<bool(std::size_t index, SourceResult&& result)>;
+void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+                 const RecordsFormatter& format, const ResultHandler& handle);
 
 }  // namespace maplog

@@ -24,7 +24,7 @@ inline constexpr std::size_t kPiecesAhead = 4;
 // work(i, emit) runs on a worker thread and calls emit(piece) for each piece
 // of job i, in order. deliver(i, piece) runs on the calling thread, for the
 // pieces of job 0, then job 1 and so on; finished(i) after job i's last
-// piece. idle() runs on the calling thread whenever it has waited about
+// piece, and like deliver it may stop the run by returning false. idle() runs on the calling thread whenever it has waited about
 // `tick` (for a progress line). A deliver that returns false stops the run:
 // no further job is started, emit returns false to the jobs still running,
 // and the calling thread returns once they have ended. An exception from work
@@ -33,7 +33,7 @@ template <typename Piece>
 void runOrdered(std::size_t count, unsigned threads, std::size_t window,
                 const std::function<void(std::size_t, const std::function<bool(Piece&&)>&)>& work,
                 const std::function<bool(std::size_t, Piece&&)>& deliver,
-                const std::function<void(std::size_t)>& finished, const std::function<void()>& idle,
+                const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
                 std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
   if (threads == 0) threads = 1;
   if (window < threads) window = threads;
@@ -112,13 +112,14 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         const std::size_t index = nextDelivery++;
         changed.notify_all();  // a new job may start, the next one may hand on its pieces
         lock.unlock();
+        bool goOn = false;
         try {
-          finished(index);
+          goOn = finished(index);
         } catch (...) {
           failure = std::current_exception();
         }
         lock.lock();
-        if (failure) stopping = true;
+        if (!goOn) stopping = true;
         continue;
       }
       if (!changed.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
