@@ -1,0 +1,38 @@
+#include "maplog/read_source.h"
+
+#include "maplog/archive_reader.h"
+#include "maplog/read_wad.h"
+#include "platform/input_file.h"
+
+namespace maplog {
+
+void readSource(const Source& source, const ReadRequest& request, const RecordHandler& handle) {
+  if (source.kind == SourceKind::Failed) {
+    handle(errorRecord(source.path, std::nullopt, source.error));
+    return;
+  }
+  std::string error;
+  const std::optional<ReadOnlyFile> file = openInput(source.path, error);
+  if (!file) {
+    handle(errorRecord(source.path, std::nullopt, error));
+    return;
+  }
+  // A file found by its .wad name, or one given by name that begins like a
+  // WAD, is read as a WAD whatever else it might be.
+  if (source.kind == SourceKind::Wad || (source.kind == SourceKind::Named && hasWadMagic(*file))) {
+    handle(readWad(*file, source.path, std::nullopt, request));
+    return;
+  }
+  if (file->length() == 0) {
+    handle(errorRecord(source.path, std::nullopt, source.kind == SourceKind::Named ? "not a WAD file" : "empty file"));
+    return;
+  }
+  const ArchiveReading archive = readArchive(*file, source.path, request, handle);
+  if (!archive.recognised) {
+    handle(errorRecord(source.path, std::nullopt,
+                       source.kind == SourceKind::Named ? "not a WAD file or an archive"
+                                                        : "not a readable archive: " + archive.reason));
+  }
+}
+
+}  // namespace maplog

@@ -1,0 +1,59 @@
+#include "maplog/run.h"
+
+#include "maplog/driver.h"
+#include "maplog/messages.h"
+#include "platform/standard_streams.h"
+
+namespace maplog {
+namespace {
+
+// The text, JSON Lines and CSV writers are pure functions of one file's
+// figures; a writer that gathers a whole run (the pages) is not.
+bool independentFiles(OutputFormat format) {
+  return format == OutputFormat::Text || format == OutputFormat::Json || format == OutputFormat::Csv;
+}
+
+}  // namespace
+
+int runMaplog(const CommandLine& line) {
+  std::vector<Source> sources;
+  if (!findSources(line.input, sources)) return 1;
+
+  ReadRequest request;
+  request.choices = line.output.choices;
+  request.hash = line.output.hash;
+  request.mapPattern = line.mapPattern;
+  request.maxMemberSize = line.input.maxMemberSize;
+
+  std::unique_ptr<RecordWriter> writer = makeRecordWriter(line.output);
+  bool anyFailed = false;
+  std::string outputError;
+  auto write = [&](std::string_view bytes) {
+    if (bytes.empty() || writeStandardOutput(bytes, outputError)) return true;
+    return false;
+  };
+
+  // A writer whose bytes for one file depend on that file alone runs on the
+  // reading threads, each job with a writer of its own.
+  RecordFormatter formatOnWorkers;
+  if (independentFiles(line.output.format)) {
+    formatOnWorkers = [&line](const WadFigures& figures) { return makeRecordWriter(line.output)->file(figures); };
+  }
+  bool written = write(writer->begin());
+  if (written) {
+    readSources(sources, request, line.input.jobs, line.input.quiet, formatOnWorkers,
+                [&](std::size_t, SourceRecord&& record) {
+                  anyFailed = anyFailed || record.figures.error.has_value();
+                  if (!formatOnWorkers) record.bytes = writer->file(record.figures);
+                  return written = write(record.bytes);
+                });
+  }
+  if (written) written = write(writer->end());
+  if (!written) {
+    writeStandardError(errorLine("standard output", std::nullopt, outputError));
+    return 1;
+  }
+  return anyFailed ? 1 : 0;
+}
+
+}  // namespace maplog
