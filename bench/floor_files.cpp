@@ -35,7 +35,7 @@ bool endsWithWad(const std::string& name) {
 
 void collect(const std::string& path, std::vector<std::string>& files) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return;
+  if (::stat(path.c_str(), &st) != 0) return;
   if (S_ISREG(st.st_mode)) {
     files.push_back(path);
     return;
@@ -53,8 +53,10 @@ void collect(const std::string& path, std::vector<std::string>& files) {
     const std::string child = path + "/" + n;
     struct stat cs {};
     if (::lstat(child.c_str(), &cs) != 0) continue;
+    // As maplog does: links to files are followed, links to folders are not.
     if (S_ISDIR(cs.st_mode)) collect(child, files);
-    else if (S_ISREG(cs.st_mode) && endsWithWad(n)) files.push_back(child);
+    else if (S_ISLNK(cs.st_mode) && ::stat(child.c_str(), &cs) == 0 && !S_ISREG(cs.st_mode)) continue;
+    else if ((S_ISREG(cs.st_mode) || S_ISLNK(cs.st_mode)) && endsWithWad(n)) files.push_back(child);
   }
 }
 
