@@ -30,6 +30,25 @@ bool endsWithNoCase(std::string_view name, std::string_view suffix) {
 constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip",   ".pk3",    ".pk7",    ".7z",     ".tar",
                                                              ".tgz",   ".tar.gz", ".tar.xz", ".tar.bz2"};
 
+// The archive formats read: every one libarchive knows but mtree, whose
+// entries name files on this machine's disk to be read in their place (and
+// which takes almost any text for itself), and the raw and empty stand-ins.
+using FormatSupport = int (*)(archive*);
+constexpr std::array<FormatSupport, 11> kFormats{
+    archive_read_support_format_7zip, archive_read_support_format_ar,      archive_read_support_format_cab,
+    archive_read_support_format_cpio, archive_read_support_format_iso9660, archive_read_support_format_lha,
+    archive_read_support_format_rar,  archive_read_support_format_rar5,    archive_read_support_format_tar,
+    archive_read_support_format_xar,  archive_read_support_format_zip,
+};
+
+// The compressions read, each through a library: none that would run an
+// outside program.
+constexpr std::array<FormatSupport, 8> kFilters{
+    archive_read_support_filter_bzip2, archive_read_support_filter_compress, archive_read_support_filter_gzip,
+    archive_read_support_filter_lz4,   archive_read_support_filter_lzip,     archive_read_support_filter_lzma,
+    archive_read_support_filter_xz,    archive_read_support_filter_zstd,
+};
+
 // libarchive reads the archive through these, at positions of its own.
 struct Source {
   const ReadOnlyFile* file;
@@ -125,11 +144,13 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
   Archive a(archive_read_new());
   auto source = std::make_unique<Source>();
   source->file = &file;
-  if (!a || archive_read_support_filter_all(a.get()) != ARCHIVE_OK ||
-      archive_read_support_format_all(a.get()) != ARCHIVE_OK) {
+  if (!a) {
     reading.reason = "libarchive cannot be set up";
     return reading;
   }
+  // A format or compression this libarchive was built without is left out.
+  for (FormatSupport support : kFormats) support(a.get());
+  for (FormatSupport support : kFilters) support(a.get());
   archive_read_set_callback_data(a.get(), source.get());
   archive_read_set_read_callback(a.get(), readBlock);
   archive_read_set_skip_callback(a.get(), skipBytes);
