@@ -109,6 +109,15 @@ TEST(MaplogExitStatus, OneWhenAnyFileFailsAndTheRestIsStillRead) {
             "maplog: bad?[2J.wad: not a WAD file or an archive\n");
 }
 
+TEST(MaplogExitStatus, OneWhenStandardOutputCannotBeWritten) {
+  TempDir dir;
+  writeFile(dir.file("good.wad"), WadBuilder().level("MAP01", {{1, 7}}).build());
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), 30.0, {"-c", maplogPath() + " --format json good.wad > /dev/full"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "maplog: standard output: No space left on device\n");
+}
+
 // ---- the same bytes for every number of jobs -------------------------------------------------
 
 TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
