@@ -1,5 +1,9 @@
 #include "maplog/json_writer.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
+
 #include "analysis/thing_table.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_text.h"
@@ -66,15 +70,55 @@ void appendFileRecord(std::string& out, const WadFigures& figures, bool hash) {
   out.append("}\n");
 }
 
+// The things object holds nearly all of a record's bytes, so it is written
+// through a pointer into room made for it at once, each key from a table of
+// ready-made fragments (`,"NAME":`, copied 16 bytes at a time), then trimmed
+// to what was written.
+struct KeyFragment {
+  std::array<char, 16> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr std::array<KeyFragment, kColumnCount> kThingKeys = [] {
+  std::array<KeyFragment, kColumnCount> keys{};
+  for (std::size_t c = 0; c < keys.size(); ++c) {
+    KeyFragment& key = keys[c];
+    key.bytes[key.size++] = c == 0 ? '{' : ',';
+    key.bytes[key.size++] = '"';
+    for (const char ch : kThingColumns[c].name) key.bytes[key.size++] = ch;
+    key.bytes[key.size++] = '"';
+    key.bytes[key.size++] = ':';
+  }
+  return keys;
+}();
+
+// Room for every key's full 16 bytes and a 20-character number, and the brace.
+constexpr std::size_t kThingsBound = kColumnCount * (16 + 20) + 1;
+
+void appendThings(std::string& out, const GroupTally& tally) {
+  const std::size_t start = out.size();
+  out.resize(start + kThingsBound);
+  char* p = out.data() + start;
+  char* const limit = out.data() + out.size();
+  for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
+    std::memcpy(p, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
+    p += kThingKeys[c].size;
+    const std::int64_t n = tally.counts[c];
+    if (n >= 0 && n < 10) {
+      *p++ = static_cast<char>('0' + n);  // most counts
+    } else {
+      p = std::to_chars(p, limit, n).ptr;
+    }
+  }
+  *p++ = '}';
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
 void appendGroup(std::string& out, const GroupFigures& group) {
   appendJsonKey(out, groupName(group.group));
-  out.append("{\"things\":{");
-  for (std::size_t c = 0; c < kThingColumns.size(); ++c) {
-    if (c > 0) out.push_back(',');
-    appendJsonKey(out, kThingColumns[c].name);
-    appendJsonNumber(out, group.tally.counts[c]);
-  }
-  out.append("},\"monsters\":");
+  out.append("{\"things\":");
+  appendThings(out, group.tally);
+  out.append(",\"monsters\":");
   appendJsonNumber(out, monsterCount(group.tally));
   out.append(",\"health_percent\":");
   appendJsonNumber(out, group.derived.health);
@@ -146,8 +190,10 @@ std::string jsonRecords(const WadFigures& figures, bool hash) {
     out.append("}\n");
     return out;
   }
-  // About 1.5 KiB a group: enough that a level is appended without regrowing.
-  out.reserve(512 + figures.levels.size() * 4800);
+  // A group takes some 700 bytes with small counts: room for most files' whole
+  // output at once, and no more (a block past glibc's mmap threshold would be
+  // mapped and faulted in afresh on every file).
+  out.reserve(512 + figures.levels.size() * 2300);
   appendFileRecord(out, figures, hash);
   for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
   return out;
