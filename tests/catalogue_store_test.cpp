@@ -51,6 +51,7 @@ LevelFigures levelWithBothAnswers(std::string name, std::int64_t imps) {
                              groupOf(Group::Hard, {{Column::IMP, imps * 2 + 1}, {Column::SH4, 3}})};
   level.linedefs = {1, 2, 3, 4};
   level.sectors = {5, 6, 7};
+  level.otherAnswerSectors = {9, 6, 7};  // a boss that counts only in multiplayer games makes more ends
   level.rejectBytes = 8;
   return level;
 }
@@ -125,11 +126,12 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
   EXPECT_EQ(queryText(check,
                       "SELECT position || '|' || quote(name) || '|' || format || '|' || counted || '|' || "
                       "quote(uncounted_reason) || '|' || quote(exits) || quote(secret_exits) || quote(crushers) || "
-                      "quote(teleporters) || quote(ends) || quote(secrets) || quote(damage_areas) || '|' || "
+                      "quote(teleporters) || quote(ends) || quote(ends_multiplayer) || quote(secrets) || quote(damage_areas) || "
+                      "'|' || "
                       "quote(reject_bytes) FROM levels ORDER BY position"),
-            "1|'MAP01'|doom|1|NULL|1234567|8\n"
-            "2|'MAP02'|hexen|0|'Hexen-format level'|NULLNULLNULLNULLNULLNULLNULL|NULL\n"
-            "3|NULL|doom|1|NULL|0000000|NULL\n");
+            "1|'MAP01'|doom|1|NULL|12345967|8\n"
+            "2|'MAP02'|hexen|0|'Hexen-format level'|NULLNULLNULLNULLNULLNULLNULLNULL|NULL\n"
+            "3|NULL|doom|1|NULL|00000000|NULL\n");
   // Every group of both answers, each count in the column of its JSON name.
   struct Expected {
     int position;
@@ -165,8 +167,9 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
   }
   // The view has one row per group and answer.
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM level_stats"), static_cast<std::int64_t>(groups.size()));
-  EXPECT_EQ(queryInt(check, "SELECT keys FROM level_stats WHERE position = 1 AND skill_group = 'easy' AND multiplayer = 0"),
-            0);
+  EXPECT_EQ(queryText(check, "SELECT DISTINCT multiplayer || ' ' || ends || ' ' || keys FROM level_stats WHERE "
+                             "position = 1 ORDER BY multiplayer"),
+            "0 5 0\n1 9 0\n");
 }
 
 TEST_F(CatalogueStoreTest, DeletingAFileTakesItsLevelsAndGroupsWithIt) {

@@ -69,7 +69,10 @@ constexpr CatalogueColumn kLevelsColumns[] = {
     {"secret_exits", "INTEGER"},
     {"crushers", "INTEGER"},
     {"teleporters", "INTEGER"},
+    // Boss things that count only in multiplayer games can make level ends,
+    // so the ends are kept for both answers.
     {"ends", "INTEGER"},
+    {"ends_multiplayer", "INTEGER"},
     {"secrets", "INTEGER"},
     {"damage_areas", "INTEGER"},
     {"reject_bytes", "INTEGER"},  // null too when the level has no REJECT lump
@@ -129,7 +132,9 @@ constexpr std::string_view kLevelStatsView =
     " g.skill_group, g.multiplayer, g.monsters, g.health_percent, g.armor_percent,"
     " g.monster_total, g.firepower_total, g.ratio, g.ratio_kind,"
     " g.\"YKE\" + g.\"RKE\" + g.\"BKE\" AS keys,"
-    " l.exits, l.secret_exits, l.crushers, l.teleporters, l.ends, l.secrets, l.damage_areas, l.reject_bytes"
+    " l.exits, l.secret_exits, l.crushers, l.teleporters,"
+    " CASE g.multiplayer WHEN 1 THEN l.ends_multiplayer ELSE l.ends END AS ends,"
+    " l.secrets, l.damage_areas, l.reject_bytes"
     " FROM groups g JOIN levels l ON l.id = g.level JOIN files f ON f.id = l.file";
 
 const CatalogueTable& tableNamed(std::string_view name) {

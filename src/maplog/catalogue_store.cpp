@@ -325,10 +325,11 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
             .bind(10, figure(level.linedefs.secretExits))
             .bind(11, figure(level.linedefs.crushers))
             .bind(12, figure(level.linedefs.teleporters))
-            .bind(13, figure(level.sectors.ends))
-            .bind(14, figure(level.sectors.secrets))
-            .bind(15, figure(level.sectors.damageAreas))
-            .bind(16, level.counted ? level.rejectBytes : std::nullopt)
+            .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
+            .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
+            .bind(15, figure(level.sectors.secrets))
+            .bind(16, figure(level.sectors.damageAreas))
+            .bind(17, level.counted ? level.rejectBytes : std::nullopt)
             .run();
         if (!level.counted) continue;
         const std::int64_t levelId = db.lastInsertRowid();
