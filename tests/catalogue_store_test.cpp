@@ -230,7 +230,6 @@ TEST_F(CatalogueStoreTest, ASecondRunOpensOnlyWhatChangedOrCannotBeTrusted) {
       {"same stat", statOf(path), true},
       {"other size", statOf(path, 4097), false},
       {"other mtime, even by 1 ns", statOf(path, 4096, kOldMtime + 1), false},
-      {"now an archive", statOf(path, 4096, kOldMtime, true), false},
       {"a path never stored", statOf(path + "x"), false},
   };
   {

@@ -168,7 +168,18 @@ CatalogueStore::~CatalogueStore() {
   }
 }
 
-void CatalogueStore::fail(const std::exception& e) const {
+void CatalogueStore::fail(const std::exception& e) {
+  // A statement that fails undoes only itself; the WAD it was part of must
+  // go too, and with it the batch (whose other WADs are whole but unsaved).
+  if (inBatch_) {
+    inBatch_ = false;
+    try {
+      impl_->db->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // Already rolled back by SQLite itself (a full disk, an I/O error).
+    }
+  }
+  sourceId_.reset();
   if (const auto* catalogue = dynamic_cast<const CatalogueError*>(&e)) throw *catalogue;
   std::string what = "maplog: the catalogue " + path_ + ": " + e.what();
   if (const auto* sqlite = dynamic_cast<const SqliteError*>(&e)) {
@@ -209,8 +220,9 @@ bool CatalogueStore::isUnchanged(const SourceStat& source) {
       return false;
     }
     const std::int64_t id = lookup.integer(0);
-    const bool same = lookup.text(1) == kindName(source.archive) && lookup.integer(2) == source.size &&
-                      lookup.integer(3) == source.mtimeNs && lookup.integer(4) == 1;
+    // The kind is not compared: a file given by name is known to be a WAD or
+    // an archive only once read, and either way its size and time tell.
+    const bool same = lookup.integer(2) == source.size && lookup.integer(3) == source.mtimeNs && lookup.integer(4) == 1;
     const bool readThisRun = lookup.integer(5) == runId_;
     const bool settled = source.mtimeNs < lookup.integer(6) - options_.racyMarginNs;
     const std::int64_t files = lookup.integer(7);

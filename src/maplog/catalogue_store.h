@@ -78,7 +78,7 @@ class CatalogueStore {
   CatalogueStore& operator=(const CatalogueStore&) = delete;
 
   // Whether the file on disk is as stored and need not be opened: the same
-  // kind, size and modification time, every WAD of it stored without error,
+  // size and modification time, every WAD of it stored without error,
   // and modified well before the run that read it started. Its WADs then count
   // as unchanged and stay.
   bool isUnchanged(const SourceStat& source);
@@ -105,7 +105,9 @@ class CatalogueStore {
 
  private:
   struct Impl;
-  [[noreturn]] void fail(const std::exception& e) const;
+  // Rolls back the batch under way (so no WAD is left half stored) and
+  // throws the failure as a CatalogueError.
+  [[noreturn]] void fail(const std::exception& e);
   void beginBatchIfNeeded();
   void commitIfDue(bool force);
 

@@ -9,46 +9,6 @@
 #include "platform/standard_streams.h"
 
 namespace maplog {
-namespace {
-
-// Results waiting to be written, per thread: enough that a slow file does
-// not hold up the others for long, few enough to keep memory bounded.
-constexpr std::size_t kWindowPerThread = 4;
-
-using Clock = std::chrono::steady_clock;
-
-// The progress line on standard error, shown only on a terminal; error lines
-// go out above it.
-class Progress {
- public:
-  Progress(bool shown, std::size_t total) : shown_(shown), total_(total), start_(Clock::now()) {}
-  void show(std::size_t done) {
-    if (!shown_) return;
-    writeStandardError(progressLine(done, total_, std::chrono::duration<double>(Clock::now() - start_).count()));
-    visible_ = true;
-  }
-  void error(const std::string& line) {
-    if (visible_) writeStandardError(kClearProgress);
-    visible_ = false;
-    writeStandardError(line);
-  }
-  void clear() {
-    if (visible_) writeStandardError(kClearProgress);
-    visible_ = false;
-  }
-
- private:
-  bool shown_;
-  bool visible_ = false;
-  std::size_t total_;
-  Clock::time_point start_;
-};
-
-struct Inputs {
-  std::vector<Source> sources;
-  bool listFailed = false;
-};
-
 Inputs findInputs(const InputOptions& input) {
   Inputs inputs;
   for (const std::string& path : input.paths) addSources(path, inputs.sources);
@@ -64,8 +24,6 @@ Inputs findInputs(const InputOptions& input) {
   }
   return inputs;
 }
-
-}  // namespace
 
 int runMaplog(const CommandLine& line) {
   const Inputs inputs = findInputs(line.input);
