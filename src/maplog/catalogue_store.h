@@ -49,8 +49,8 @@ struct CatalogueOptions {
   std::int64_t racyMarginNs = 2'000'000'000;
   // Transactions end after this many WADs or this long, whichever comes
   // first, so that an interruption loses little and memory stays bounded.
-  int batchFiles = 256;
-  std::chrono::milliseconds batchTime{250};
+  int batchFiles = 32;
+  std::chrono::milliseconds batchTime{100};
 };
 
 // Every failure of the catalogue, with the whole message to show.

@@ -49,6 +49,7 @@ class Statement {
   void reset();
 
   // Columns are numbered from 0.
+  int columnCount() const;
   bool isNull(int column) const;
   std::int64_t integer(int column) const;
   std::string text(int column) const;  // a text or a blob's bytes
