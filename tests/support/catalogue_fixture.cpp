@@ -115,8 +115,11 @@ std::string dumpCatalogue(const std::string& database) {
     }
     return list;
   };
+  // A run stopped before it made the schema leaves an empty database.
+  if (db.integerOf("SELECT count(*) FROM sqlite_schema") == 0) return out;
   dump("sources", "SELECT " + columns("sources", "s") + " FROM sources s ORDER BY s.path_bytes");
-  dump("files", "SELECT " + columns("files", "f") + " FROM files f ORDER BY f.path_bytes, f.member_bytes");
+  dump("files", "SELECT f.path_bytes, f.member_bytes, " + columns("files", "f") +
+                    " FROM files f ORDER BY f.path_bytes, f.member_bytes");
   dump("levels", "SELECT f.path_bytes, f.member_bytes, " + columns("levels", "l") +
                      " FROM levels l JOIN files f ON f.id = l.file ORDER BY f.path_bytes, f.member_bytes, l.position");
   dump("groups", "SELECT f.path_bytes, f.member_bytes, l.position, " + columns("groups", "g") +

@@ -28,6 +28,7 @@ void ageFile(const std::string& path, int secondsAgo = 3600);
 // Every row of the catalogue's sources, files, levels and groups, each table
 // ordered by its natural key (paths, member, level position, group, answer),
 // without what differs from run to run: row ids, run numbers, indexed_at.
+// Every line of files, levels and groups begins "path_bytes|member_bytes|".
 std::string dumpCatalogue(const std::string& database);
 
 // The result of a query in the sqlite3 shell's list form, one row a line.
