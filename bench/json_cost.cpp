@@ -1,6 +1,7 @@
 // json_cost WAD [ROUNDS]: what writing a WAD's JSON Lines costs with the
 // project's own writer and with nlohmann-json's ordered_json, on the same
-// figures, against what reading and counting the WAD costs. Prints the
+// figures, against what reading and counting the WAD costs; the CSV and
+// text writers' costs beside them. Prints the
 // median of ROUNDS rounds (default 200) of each, in microseconds.
 #include <algorithm>
 #include <chrono>
@@ -13,9 +14,11 @@
 
 #include "analysis/derived_figures.h"
 #include "analysis/thing_table.h"
+#include "maplog/csv_writer.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_writer.h"
 #include "maplog/safe_text.h"
+#include "maplog/text_writer.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_front_end.h"
 
@@ -119,7 +122,8 @@ std::string nlohmannRecords(const WadFigures& figures) {
     ordered groups = ordered::object();
     for (const GroupFigures& g : level.groups) {
       ordered things = ordered::object();
-      for (std::size_t c = 0; c < kThingColumns.size(); ++c) things[std::string(kThingColumns[c].name)] = g.tally.counts[c];
+      for (std::size_t c = 0; c < kThingColumns.size(); ++c)
+        things[std::string(kThingColumns[c].name)] = g.tally.counts[c];
       ordered group;
       group["things"] = std::move(things);
       group["monsters"] = monsterCount(g.tally);
@@ -183,18 +187,25 @@ int main(int argc, char** argv) {
   std::size_t nlohmannBytes = 0;
   const double own = medianMicros(rounds, [&] { ownBytes = jsonRecords(figures, false).size(); });
   // The same, as a driver would run it: many files one after another.
-  const double ownInTurn = medianMicros(std::max(1, rounds / 20), [&] {
-                             for (int i = 0; i < 100; ++i) ownBytes = jsonRecords(figures, false).size();
-                           }) / 100;
+  const double ownInTurn = medianMicros(std::max(1, rounds / 20),
+                                        [&] {
+                                          for (int i = 0; i < 100; ++i) ownBytes = jsonRecords(figures, false).size();
+                                        }) /
+                           100;
   // "own" as a third argument leaves nlohmann out, for a profile of the own writer.
   const bool ownOnly = argc > 3 && std::string_view(argv[3]) == "own";
   const double theirs = ownOnly ? 0 : medianMicros(rounds, [&] { nlohmannBytes = nlohmannRecords(figures).size(); });
-  std::printf("levels %zu, own writer %zu bytes, nlohmann %zu bytes\n", figures.levels.size(), ownBytes,
-              nlohmannBytes);
+  std::size_t csvBytes = 0;
+  std::size_t textBytes = 0;
+  const double csv = medianMicros(rounds, [&] { csvBytes = csvRows(figures).size(); });
+  const double text = medianMicros(rounds, [&] { textBytes = textRecords(figures, false).size(); });
+  std::printf("levels %zu, own writer %zu bytes, nlohmann %zu bytes\n", figures.levels.size(), ownBytes, nlohmannBytes);
   std::printf("read and count   %9.1f us\n", read);
   std::printf("own writer       %9.1f us  (%.1f%% of reading)\n", own, 100.0 * own / read);
   std::printf("own, 100 in turn %9.1f us each\n", ownInTurn);
   std::printf("nlohmann writer  %9.1f us  (%.1f%% of reading)\n", theirs, 100.0 * theirs / read);
+  std::printf("csv writer       %9.1f us  (%zu bytes)\n", csv, csvBytes);
+  std::printf("text writer      %9.1f us  (%zu bytes)\n", text, textBytes);
   std::printf("nlohmann / own   %9.2fx; whole file with nlohmann / with own: %.3f\n", theirs / own,
               (read + theirs) / (read + own));
   return 0;

@@ -42,15 +42,15 @@ constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
 // and one Hexen level that is not counted.
 WadFigures demoFile() {
   LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::Coop1, 1},
-                                                                {Column::Deathmatch, 4},
-                                                                {Column::HUM, 3},
-                                                                {Column::IMP, 2},
-                                                                {Column::SHT, 1},
-                                                                {Column::CLP, 4},
-                                                                {Column::SH4, 2},
-                                                                {Column::STM, 2},
-                                                                {Column::ARM, 1},
-                                                                {Column::YKE, 1}})});
+                                                               {Column::Deathmatch, 4},
+                                                               {Column::HUM, 3},
+                                                               {Column::IMP, 2},
+                                                               {Column::SHT, 1},
+                                                               {Column::CLP, 4},
+                                                               {Column::SH4, 2},
+                                                               {Column::STM, 2},
+                                                               {Column::ARM, 1},
+                                                               {Column::YKE, 1}})});
   map01.linedefs = {1, 0, 2, 3};
   map01.sectors = {0, 5, 6};
   map01.rejectBytes = 1234;
@@ -105,13 +105,13 @@ TEST(JsonWriter, HashesOnlyWhenAskedFor) {
 TEST(JsonWriter, AnUnreadableFileIsOneErrorRecordAndNothingElse) {
   WadFigures wad = demoFile();
   wad.error = "cannot open: Permission denied";
-  EXPECT_EQ(jsonOf(wad, true),
-            R"({"kind":"error","path":"maps/demo.zip","member":"pack/demo.wad",)"
-            R"("error":"cannot open: Permission denied"})"
-            "\n");
+  EXPECT_EQ(jsonOf(wad, true), R"({"kind":"error","path":"maps/demo.zip","member":"pack/demo.wad",)"
+                               R"("error":"cannot open: Permission denied"})"
+                               "\n");
   wad.member.reset();
-  EXPECT_EQ(jsonOf(wad), R"({"kind":"error","path":"maps/demo.zip","member":null,"error":"cannot open: Permission denied"})"
-                         "\n");
+  EXPECT_EQ(jsonOf(wad),
+            R"({"kind":"error","path":"maps/demo.zip","member":null,"error":"cannot open: Permission denied"})"
+            "\n");
 }
 
 TEST(JsonWriter, AFileWithoutLevelsAndALevelWithoutAName) {
@@ -159,8 +159,8 @@ TEST(JsonWriter, EachGroupsFiguresReadBack) {
       // 20 x 400 / 50: the report prints "%160.0000".
       {"a ratio of 100 or more", groupOf(Group::Easy, {{Column::CYB, 20}, {Column::MED, 2}}), 20, 50, "160.0000",
        "ratio", 8000, 50},
-      {"the report's four decimals of the single-precision ratio", handRatio(123.45F), 1, 0, "123.4500", "ratio",
-       400, 50},
+      {"the report's four decimals of the single-precision ratio", handRatio(123.45F), 1, 0, "123.4500", "ratio", 400,
+       50},
       {"a small ratio", handRatio(0.00006F), 1, 0, "0.0001", "ratio", 400, 50},
       {"the largest counts", hugeGroup(), kHuge, kHuge, "1.0000", "ratio", kHuge, kHuge - 1},
   };
@@ -221,10 +221,18 @@ const std::vector<NameCase>& nameCases() {
   static const std::vector<NameCase> cases = {
       {"ASCII", "maps/e1.wad", "maps/e1.wad", std::nullopt},
       {"two-byte UTF-8", "caf\xC3\xA9.wad", "caf\xC3\xA9.wad", std::nullopt},
-      {"four-byte UTF-8", "a\xF0\x9F\x98\x80" "b", "a\xF0\x9F\x98\x80" "b", std::nullopt},
+      {"four-byte UTF-8",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       std::nullopt},
       {"a Latin-1 byte", "caf\xE9.wad", "caf" + kFffd + ".wad", "636166e92e776164"},
       {"a sequence cut short", "\xE2\x82.wad", kFffd + kFffd + ".wad", "e2822e776164"},
-      {"an overlong slash", "a\xC0\xAF" "b", "a" + kFffd + kFffd + "b", "61c0af62"},
+      {"an overlong slash",
+       "a\xC0\xAF"
+       "b",
+       "a" + kFffd + kFffd + "b", "61c0af62"},
       {"a surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd, "eda080"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, "f4908080"},
       {"a lone continuation byte", "x\x80", "x" + kFffd, "7880"},
@@ -285,15 +293,14 @@ TEST(JsonWriter, PythonReadsEveryLineAsUtf8Json) {
   }
   TempDir dir;
   std::ofstream(dir.file("out.jsonl"), std::ios::binary) << all;
-  const ProgramRun run = runProgram(
-      "/usr/bin/python3", "", dir.path(), 20.0,
-      {"-c",
-       "import json,sys\n"
-       "n=0\n"
-       "for line in open(sys.argv[1],encoding='utf-8',errors='strict',newline='\\n'):\n"
-       "  json.loads(line); n+=1\n"
-       "print(n)\n",
-       dir.file("out.jsonl")});
+  const ProgramRun run = runProgram("/usr/bin/python3", "", dir.path(), 20.0,
+                                    {"-c",
+                                     "import json,sys\n"
+                                     "n=0\n"
+                                     "for line in open(sys.argv[1],encoding='utf-8',errors='strict',newline='\\n'):\n"
+                                     "  json.loads(line); n+=1\n"
+                                     "print(n)\n",
+                                     dir.file("out.jsonl")});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.out, std::to_string(nameCases().size() * 3) + "\n");
 }

@@ -12,6 +12,7 @@
 #include "maplog/read_wad.h"
 #include "platform/anonymous_file.h"
 #include "platform/files.h"
+#include "platform/utf8_names.h"
 
 namespace maplog {
 namespace {
@@ -140,6 +141,7 @@ bool hasArchiveName(std::string_view name) {
 }
 
 ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request) {
+  const Utf8NamesOnThisThread unicodeNames;
   ArchiveReading reading;
   Archive a(archive_read_new());
   auto source = std::make_unique<Source>();

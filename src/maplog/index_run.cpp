@@ -4,10 +4,7 @@
 #include <optional>
 
 #include "maplog/catalogue_store.h"
-#include "maplog/messages.h"
-#include "maplog/ordered_jobs.h"
-#include "maplog/read_source.h"
-#include "maplog/run.h"
+#include "maplog/driver.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -36,9 +33,8 @@ int runIndex(const IndexCommandLine& line) {
   // Taken before any file is looked at: a file modified after this moment is
   // never vouched for by its stat (see CatalogueOptions::racyMarginNs).
   const std::int64_t startedNs = nowNs();
-  const Inputs inputs = findInputs(line.input);
-  if (inputs.listFailed) return 1;
-  const std::vector<Source>& sources = inputs.sources;
+  std::vector<Source> sources;
+  if (!findSources(line.input, sources)) return 1;
 
   CatalogueOptions options;
   options.waitSeconds = line.waitSeconds;
@@ -50,26 +46,19 @@ int runIndex(const IndexCommandLine& line) {
     return 2;
   }
 
-  bool anyFailed = false;
   std::optional<std::string> catalogueFailure;
-  std::vector<std::size_t> toRead;
+  // Only the inputs that are not as stored are read; the others are not opened.
+  std::vector<Source> toRead;
   try {
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-      const Source& source = sources[i];
-      if (source.kind == SourceKind::Failed) {
-        // Nothing on disk to keep figures of (a missing path, an unreadable
-        // folder): its error line, and whatever was stored under it stays
-        // until it is gone.
-        writeStandardError(errorLine(source.path, std::nullopt, source.error));
-        store->countFailure();
-        anyFailed = true;
-        continue;
+    for (Source& source : sources) {
+      if (source.kind == SourceKind::Failed || !store->isUnchanged({source.path, false, source.size, source.mtimeNs})) {
+        toRead.push_back(std::move(source));
       }
-      if (!store->isUnchanged({source.path, false, source.size, source.mtimeNs})) toRead.push_back(i);
     }
   } catch (const CatalogueError& e) {
     catalogueFailure = e.what();
   }
+  sources = {};
 
   ReadRequest request;
   request.choices.skill = 7;  // every group
@@ -77,37 +66,34 @@ int runIndex(const IndexCommandLine& line) {
   request.bothAnswers = true;
   request.hash = true;
   request.maxMemberSize = line.input.maxMemberSize;
-  const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
-  Progress progress(!line.input.quiet && toRead.size() > 1 && standardErrorIsTerminal(), toRead.size());
-  std::size_t done = 0;
+  bool anyFailed = false;
 
   if (!catalogueFailure) {
-    progress.show(0);
-    runOrdered<std::vector<WadFigures>>(
-        toRead.size(), threads, kWindowPerThread * threads,
-        [&](std::size_t k) { return readSource(sources[toRead[k]], request); },
-        [&](std::size_t k, std::vector<WadFigures>&& records) {
-          try {
-            store->beginSource(statOf(sources[toRead[k]], records));
-            for (const WadFigures& figures : records) {
-              if (figures.error) {
-                anyFailed = true;
-                progress.error(errorLine(figures.path, figures.member, *figures.error));
-              }
-              store->storeFile(figures, request.choices.multiplayer);
-            }
-            store->endSource();
-          } catch (const CatalogueError& e) {
-            catalogueFailure = e.what();
-            return false;
-          }
-          done = k + 1;
-          progress.show(done);
-          return true;
-        },
-        [&] { progress.show(done); });
+    readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr,
+                [&](std::size_t i, SourceResult&& result) {
+                  const Source& source = toRead[i];
+                  try {
+                    if (source.kind == SourceKind::Failed) {
+                      // Nothing on disk to keep figures of (a missing path, an
+                      // unreadable folder): what was stored under it stays
+                      // until it is gone.
+                      store->countFailure();
+                      anyFailed = true;
+                      return true;
+                    }
+                    store->beginSource(statOf(source, result.records));
+                    for (const WadFigures& figures : result.records) {
+                      anyFailed = anyFailed || figures.error.has_value();
+                      store->storeFile(figures, request.choices.multiplayer);
+                    }
+                    store->endSource();
+                    return true;
+                  } catch (const CatalogueError& e) {
+                    catalogueFailure = e.what();
+                    return false;
+                  }
+                });
   }
-  progress.clear();
   if (!catalogueFailure) {
     try {
       writeStandardError(summaryLine(store->finish(line.keepMissing, nowNs())));

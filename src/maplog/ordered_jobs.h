@@ -20,7 +20,8 @@ namespace maplog {
 // for i = 0 to count - 1 in order; idle() on the calling thread whenever it has
 // waited about `tick` for the next result (for a progress line). A deliver
 // that returns false stops the run: no further job is started and the calling
-// thread returns once the jobs already started have ended.
+// thread returns once the jobs already started have ended. An exception from
+// work or deliver stops the run the same way and leaves through this call.
 template <typename Result>
 void runOrdered(std::size_t count, unsigned threads, std::size_t window,
                 const std::function<Result(std::size_t)>& work,
@@ -84,7 +85,12 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       const std::size_t index = nextDelivery++;
       changed.notify_all();
       lock.unlock();
-      const bool goOn = deliver(index, std::move(result));
+      bool goOn = false;
+      try {
+        goOn = deliver(index, std::move(result));
+      } catch (...) {
+        failure = std::current_exception();
+      }
       lock.lock();
       if (!goOn) stopping = true;
     }

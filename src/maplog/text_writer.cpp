@@ -21,12 +21,26 @@ struct TextColumn {
 
 // The main columns, one blank between two: 98 characters in all.
 enum MainColumn : std::uint8_t {
-  kLevel, kGroup, kMonsters, kHealth, kArmour, kRatio, kKeys, kExits, kSecretExits,
-  kCrushers, kTeleporters, kEnds, kSecrets, kDamage, kReject, kMainColumnCount
+  kLevel,
+  kGroup,
+  kMonsters,
+  kHealth,
+  kArmour,
+  kRatio,
+  kKeys,
+  kExits,
+  kSecretExits,
+  kCrushers,
+  kTeleporters,
+  kEnds,
+  kSecrets,
+  kDamage,
+  kReject,
+  kMainColumnCount
 };
 constexpr std::array<TextColumn, kMainColumnCount> kMainColumns{{
-    {"LEVEL", 8, true},   // a level marker's name has at most 8 characters
-    {"GROUP", 6, true},   // "medium"
+    {"LEVEL", 8, true},  // a level marker's name has at most 8 characters
+    {"GROUP", 6, true},  // "medium"
     {"MONST", 5, false},
     {"HEALTH", 6, false},  // percent
     {"ARMOUR", 6, false},  // percent
@@ -78,9 +92,11 @@ void endLine(std::string& out) {
 }
 
 void appendHeader(std::string& out, bool wide) {
-  for (std::size_t c = 0; c < kMainColumns.size(); ++c) appendCell(out, kMainColumns[c].heading, kMainColumns[c], c == 0);
+  for (std::size_t c = 0; c < kMainColumns.size(); ++c)
+    appendCell(out, kMainColumns[c].heading, kMainColumns[c], c == 0);
   if (wide) {
-    for (const ThingColumn& column : kThingColumns) appendCell(out, column.name, {"", countWidth(column), false}, false);
+    for (const ThingColumn& column : kThingColumns)
+      appendCell(out, column.name, {"", countWidth(column), false}, false);
   }
   endLine(out);
 }
