@@ -245,7 +245,7 @@ TEST_F(MaplogIndexTest, ASecondRunWaitsForTheFirstThenRefuses) {
   const ProgramRun run = maplog(dir.path(), {"index", "--db", db, "--wait", "0.3", root});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err, "maplog: the catalogue " + db +
-                         " is being updated by another maplog index run (waited 0 s); try again when it has ended\n");
+                         " is being updated by another maplog index run (waited 0.3 s); try again when it has ended\n");
   EXPECT_EQ(dumpCatalogue(db), before);
 }
 

@@ -1,5 +1,6 @@
 #include "maplog/catalogue_store.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -49,6 +50,13 @@ std::optional<double> ratioValue(const DerivedFigures& derived) {
   const std::optional<std::string> digits = ratioDigits(derived);
   if (!digits) return std::nullopt;
   return std::strtod(digits->c_str(), nullptr);
+}
+
+// "10", "0.3": the wait as it was given.
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
 }
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
@@ -123,8 +131,7 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     case FileLock::Outcome::Busy:
       throw CatalogueError(CatalogueError::Kind::Busy,
                            "maplog: the catalogue " + path + " is being updated by another maplog index run" +
-                               " (waited " + std::to_string(static_cast<int>(options.waitSeconds)) +
-                               " s); try again when it has ended");
+                               " (waited " + secondsText(options.waitSeconds) + " s); try again when it has ended");
     case FileLock::Outcome::Failed:
       throw CatalogueError(CatalogueError::Kind::Failed, "maplog: cannot open the catalogue " + path + ": " + reason);
   }
@@ -183,11 +190,11 @@ void CatalogueStore::fail(const std::exception& e) {
   if (const auto* catalogue = dynamic_cast<const CatalogueError*>(&e)) throw *catalogue;
   std::string what = "maplog: the catalogue " + path_ + ": " + e.what();
   if (const auto* sqlite = dynamic_cast<const SqliteError*>(&e)) {
-    if (sqlite->code() == 26 /* SQLITE_NOTADB */) {
+    if (sqlite->notADatabase()) {
       throw CatalogueError(CatalogueError::Kind::Refused,
                            "maplog: " + path_ + " is not a SQLite database; nothing was changed");
     }
-    if (sqlite->code() == 5 /* SQLITE_BUSY */) {
+    if (sqlite->busy()) {
       throw CatalogueError(CatalogueError::Kind::Busy, what + " (another program holds it)");
     }
   }

@@ -26,6 +26,10 @@ int lengthOf(std::string_view bytes) {
 
 }  // namespace
 
+bool SqliteError::notADatabase() const { return code_ == SQLITE_NOTADB; }
+
+bool SqliteError::busy() const { return code_ == SQLITE_BUSY; }
+
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
   check(db_, sqlite3_prepare_v2(db_, sql.data(), lengthOf(sql), &stmt_, nullptr));
 }
