@@ -1,14 +1,19 @@
-// The column tables of the legend file and of the manual pages against the
-// thing table the programs count with: every column named with exactly the
-// thing types it counts, none missing, none extra, none twice.
+// The documents against the tables the programs are made from: the column
+// tables of the legend file and of the manual pages against the thing table
+// (every column named with exactly the thing types it counts, none missing,
+// none extra, none twice), and maplog's manual page against the catalogue's
+// tables (every column of every table, in the order of the schema).
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/thing_table.h"
+#include "maplog/catalogue_schema.h"
 
 namespace maplog::test {
 namespace {
@@ -50,6 +55,41 @@ TEST_P(LegendColumns, NameEveryCountedColumnWithItsThingTypes) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, LegendColumns,
                          ::testing::Values("doc/legend.txt", "doc/man/maplogr.6", "doc/man/mapscop.6"));
+
+// The column names of each ".SS The table NAME" subsection of a manual page:
+// the rows "name  what it is" of its no-fill block.
+std::map<std::string, std::vector<std::string>> documentedTables(const std::string& path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  static const std::regex heading(R"(^\.SS The table ([a-z_]+)$)");
+  static const std::regex row(R"(^([a-z][a-z_0-9]*)  +\S.*$)");
+  std::map<std::string, std::vector<std::string>> tables;
+  std::vector<std::string>* current = nullptr;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (std::regex_match(line, m, heading)) {
+      current = &tables[m[1]];
+    } else if (line.starts_with(".SS") || line.starts_with(".SH")) {
+      current = nullptr;
+    } else if (current != nullptr && std::regex_match(line, m, row)) {
+      current->push_back(m[1]);
+    }
+  }
+  return tables;
+}
+
+TEST(CatalogueDocs, ManualPageNamesEveryColumnOfEveryTable) {
+  const std::string path = std::string(MAPLOG_SOURCE_DIR) + "/doc/man/maplog.6";
+  std::map<std::string, std::vector<std::string>> expected;
+  for (const CatalogueTable& table : catalogueTables()) {
+    std::vector<std::string>& names = expected[std::string(table.name)];
+    // The groups table ends with the 59 counts, which the page gives as one row.
+    const std::span<const CatalogueColumn> columns = table.name == "groups" ? groupsFixedColumns() : table.columns;
+    for (const CatalogueColumn& column : columns) names.emplace_back(column.name);
+  }
+  EXPECT_EQ(documentedTables(path), expected);
+}
 
 }  // namespace
 }  // namespace maplog::test
