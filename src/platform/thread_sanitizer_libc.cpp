@@ -1,4 +1,4 @@
-// Built into maplog only under ThreadSanitizer. The C library guards its time
+// Built into maplog and the test program only under ThreadSanitizer. The C library guards its time
 // zone and character set caches with locks of its own that the sanitizer
 // cannot see (the library is not instrumented), so libarchive's calls into
 // them from several reading threads at once (member times, Unicode names)
