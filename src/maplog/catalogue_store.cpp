@@ -66,8 +66,8 @@ std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
-  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile, insertLevel,
-      insertGroup, removeStale, completeSource, countFiles, deleteSource;
+  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
+      insertLevelStatement, insertGroupStatement, removeStale, completeSource, countFiles, deleteSource;
 
   void prepare() {
     lookupSource.emplace(db->prepare(
@@ -81,12 +81,69 @@ struct CatalogueStore::Impl {
     previousFile.emplace(db->prepare("SELECT id, sha1, error FROM files WHERE source = ?1 AND member_bytes = ?2"));
     deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
     insertFile.emplace(db->prepare(insertSql("files")));
-    insertLevel.emplace(db->prepare(insertSql("levels")));
-    insertGroup.emplace(db->prepare(insertSql("groups")));
+    insertLevelStatement.emplace(db->prepare(insertSql("levels")));
+    insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
+  }
+
+  // The file's levels and, for each counted one, its groups of both answers.
+  void insertLevels(std::int64_t fileId, const WadFigures& figures, bool multiplayer) {
+    std::int64_t position = 0;
+    for (const LevelFigures& level : figures.levels) {
+      ++position;
+      insertLevel(fileId, position, level, multiplayer);
+      if (!level.counted) continue;
+      const std::int64_t levelId = db->lastInsertRowid();
+      for (const GroupFigures& group : level.groups) insertGroupRow(levelId, group, multiplayer);
+      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(levelId, group, !multiplayer);
+    }
+  }
+
+  void insertLevel(std::int64_t fileId, std::int64_t position, const LevelFigures& level, bool multiplayer) {
+    Statement& row = *insertLevelStatement;
+    const auto figure = [&](std::int64_t value) {
+      return level.counted ? std::optional<std::int64_t>(value) : std::nullopt;
+    };
+    row.bindNull(1).bind(2, fileId).bind(3, position);
+    if (level.name) {
+      row.bindText(4, mended(*level.name)).bindBlob(5, *level.name);
+    } else {
+      row.bindNull(4).bindNull(5);
+    }
+    row.bindText(6, formatName(level.format))
+        .bind(7, std::int64_t{level.counted ? 1 : 0})
+        .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
+        .bind(9, figure(level.linedefs.exits))
+        .bind(10, figure(level.linedefs.secretExits))
+        .bind(11, figure(level.linedefs.crushers))
+        .bind(12, figure(level.linedefs.teleporters))
+        .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
+        .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
+        .bind(15, figure(level.sectors.secrets))
+        .bind(16, figure(level.sectors.damageAreas))
+        .bind(17, level.counted ? level.rejectBytes : std::nullopt)
+        .run();
+  }
+
+  void insertGroupRow(std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
+    Statement& g = *insertGroupStatement;
+    g.bind(1, levelId)
+        .bindText(2, groupName(group.group))
+        .bind(3, std::int64_t{multiplayer ? 1 : 0})
+        .bind(4, monsterCount(group.tally))
+        .bind(5, group.derived.health)
+        .bind(6, group.derived.armour)
+        .bind(7, monsterTotalOf(group.derived))
+        .bind(8, firepowerTotalOf(group.derived))
+        .bindReal(9, ratioValue(group.derived))
+        .bindText(10, ratioKindName(group.derived.kind));
+    // The 59 counts follow in the table's column order, which is the thing table's.
+    int index = static_cast<int>(groupsFixedColumns().size());
+    for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+    g.run();
   }
 };
 
@@ -284,7 +341,6 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
   try {
     if (!sourceId_) throw std::logic_error("storeFile without beginSource");
     beginBatchIfNeeded();
-    Database& db = *impl_->db;
     const std::string memberBytes = figures.member.value_or(std::string());
 
     // What was stored for this WAD before, to say whether it changed.
@@ -321,59 +377,9 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
         .bindText(15, utcTimestamp())
         .bind(16, runId_)
         .run();
-    const std::int64_t fileId = db.lastInsertRowid();
+    const std::int64_t fileId = impl_->db->lastInsertRowid();
 
-    if (readable) {
-      std::int64_t position = 0;
-      for (const LevelFigures& level : figures.levels) {
-        ++position;
-        Statement& row = *impl_->insertLevel;
-        const auto figure = [&](std::int64_t value) {
-          return level.counted ? std::optional<std::int64_t>(value) : std::nullopt;
-        };
-        row.bindNull(1).bind(2, fileId).bind(3, position);
-        if (level.name) {
-          row.bindText(4, mended(*level.name)).bindBlob(5, *level.name);
-        } else {
-          row.bindNull(4).bindNull(5);
-        }
-        row.bindText(6, formatName(level.format))
-            .bind(7, std::int64_t{level.counted ? 1 : 0})
-            .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
-            .bind(9, figure(level.linedefs.exits))
-            .bind(10, figure(level.linedefs.secretExits))
-            .bind(11, figure(level.linedefs.crushers))
-            .bind(12, figure(level.linedefs.teleporters))
-            .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
-            .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
-            .bind(15, figure(level.sectors.secrets))
-            .bind(16, figure(level.sectors.damageAreas))
-            .bind(17, level.counted ? level.rejectBytes : std::nullopt)
-            .run();
-        if (!level.counted) continue;
-        const std::int64_t levelId = db.lastInsertRowid();
-        const auto storeGroups = [&](const std::vector<GroupFigures>& groups, bool answer) {
-          for (const GroupFigures& group : groups) {
-            Statement& g = *impl_->insertGroup;
-            g.bind(1, levelId)
-                .bindText(2, groupName(group.group))
-                .bind(3, std::int64_t{answer ? 1 : 0})
-                .bind(4, monsterCount(group.tally))
-                .bind(5, group.derived.health)
-                .bind(6, group.derived.armour)
-                .bind(7, monsterTotalOf(group.derived))
-                .bind(8, firepowerTotalOf(group.derived))
-                .bindReal(9, ratioValue(group.derived))
-                .bindText(10, ratioKindName(group.derived.kind));
-            int index = static_cast<int>(groupsFixedColumns().size());
-            for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
-            g.run();
-          }
-        };
-        storeGroups(level.groups, multiplayer);
-        storeGroups(level.otherAnswerGroups, !multiplayer);
-      }
-    }
+    if (readable) impl_->insertLevels(fileId, figures, multiplayer);
 
     if (!readable) {
       ++summary_.failedFiles;
