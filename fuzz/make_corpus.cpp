@@ -148,6 +148,31 @@ void lineSeeds(const std::filesystem::path& folder) {
                "abc\n40000\n\n3.49\n7"s);
 }
 
+// TEXTMAP texts: a level of each counted namespace, an unknown one, and the
+// faults the reader must place and recover from.
+void udmfSeeds(const std::filesystem::path& folder) {
+  const std::string things =
+      "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; }\n"
+      "thing { type = 3004; skill1 = true; single = true; friend = true; }\n"
+      "thing { type = 9; skill3 = true; coop = true; dm = true; }\n"
+      "thing { type = 88; skill4 = true; single = true; }\n";
+  put(folder, "doom",
+      "namespace = \"doom\";\nlinedef { special = 197; v1 = 0; v2 = 1; sidefront = 0; }\n"
+      "linedef { special = 0x2F80; }\nsector { special = 160; texturefloor = \"FLOOR4_8\"; heightceiling = 128; }\n" +
+          things);
+  put(folder, "zdoom",
+      "namespace = \"zdoom\";\nlinedef { special = 243; playercross = true; }\n"
+      "linedef { special = 70; monstercross = true; arg0 = 1; }\nlinedef { special = 200; arg4 = 16; }\n"
+      "sector { special = 1024; secret = true; damageamount = 10; }\nvertex { x = -64.0; y = 1.5e2; }\n" +
+          things);
+  put(folder, "hexen", "namespace = \"hexen\";\nlinedef { special = 74; }\nthing { type = 8020; }\n" + things);
+  put(folder, "eternity", "namespace = \"eternity\";\nsector { special = 768; damageamount = 5; }\n" + things);
+  put(folder, "unknown-namespace", "namespace = \"strife\";\n" + things);
+  put(folder, "faults",
+      std::string_view("namespace = \"zdoom\"; // comment\nthing { type 1; skill1 = true }\n/* open comment\n"
+                       "sector { special = ; secret = \"unterminated\n} } { = ; 99999999999999999999 0x 1e (x) 'q'"));
+}
+
 }  // namespace
 }  // namespace maplog::fuzz
 
@@ -161,5 +186,6 @@ int main(int argc, char** argv) {
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");
+  maplog::fuzz::udmfSeeds(root / "fuzz_udmf_parser");
   return 0;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "analysis/format_tally.h"
 #include "analysis/level_tally.h"
 #include "analysis/special_tables.h"
+#include "support/run_program.h"
 #include "support/wad_builder.h"
+#include "support/wadc_levels.h"
 
 namespace maplog::test {
 namespace {
@@ -206,6 +210,66 @@ TEST(HexenFormat, CutLastRecordsCountWhenTheirFieldsArePresent) {
   const Bytes lines = hexenLinedefsLump({{243}, {243}});
   EXPECT_EQ(countHexenLevel({}, std::span(lines.data(), 23), {}, kAllSkills, {}).linedefs.exits, 2);
   EXPECT_EQ(countHexenLevel({}, std::span(lines.data(), 22), {}, kAllSkills, {}).linedefs.exits, 1);
+}
+
+// The first level's lumps of a WAD file, by name, read from its directory.
+std::map<std::string, Bytes> firstLevelLumps(const std::string& path) {
+  const std::string wad = readFile(path);
+  const auto s32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint8_t>(wad[at]) | static_cast<std::uint8_t>(wad[at + 1]) << 8 |
+                                     static_cast<std::uint8_t>(wad[at + 2]) << 16 |
+                                     static_cast<std::uint32_t>(static_cast<std::uint8_t>(wad[at + 3])) << 24);
+  };
+  std::map<std::string, Bytes> lumps;
+  const std::int32_t count = s32(4);
+  const std::int32_t directory = s32(8);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::size_t entry = static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
+    const std::string name = wad.substr(entry + 8, 8).c_str();
+    const std::size_t offset = static_cast<std::size_t>(s32(entry));
+    const std::size_t size = static_cast<std::size_t>(s32(entry + 4));
+    lumps.emplace(name, Bytes(wad.begin() + static_cast<std::ptrdiff_t>(offset),
+                              wad.begin() + static_cast<std::ptrdiff_t>(offset + size)));
+  }
+  return lumps;
+}
+
+// The four Hexen-format examples of Debian's wadc: two are made for Hexen (its
+// wendigos and mana, its polyobject anchors), two for Doom engines with slopes,
+// whose one player start lacks the single-player bit.
+TEST(HexenFormat, WadcExamplesEndToEnd) {
+  TempDir dir;
+  struct Expected {
+    const char* name;
+    bool counted;
+    const char* reason;
+  };
+  const Expected expected[] = {
+      {"hexen_ex", false, "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom"},
+      {"polyobj", false, "thing type 3000 (Polyobject Anchor) is Hexen's: the level is made for Hexen, not Doom"},
+      {"slopesphere", true, ""},
+      {"slopetest", true, ""},
+  };
+  for (const Expected& e : expected) {
+    const std::optional<std::string> wad = compileWadcExample(e.name, dir.path());
+    if (!wad) GTEST_SKIP() << "wadccli or the example " << e.name << " is missing: install the Debian package wadc";
+    std::map<std::string, Bytes> lumps = firstLevelLumps(*wad);
+    ASSERT_TRUE(lumps.contains("BEHAVIOR")) << e.name;
+    ASSERT_EQ(lumps["THINGS"].size() % 20, 0U) << e.name;
+    for (const Choices choices : {Choices{7, false}, Choices{7, true}}) {
+      const LevelCounts counts =
+          countHexenLevel(lumps["THINGS"], lumps["LINEDEFS"], lumps["SECTORS"], choices, {0, 0, 1});
+      EXPECT_EQ(counts.counted, e.counted) << e.name;
+      EXPECT_EQ(counts.reason, e.reason) << e.name;
+      EXPECT_EQ(lineFigures(counts.linedefs), "0/0/0/0") << e.name;
+      EXPECT_EQ(sectorFigures(counts.sectors), "0/0/0") << e.name;
+      if (e.counted) {
+        // One player start, flags 7: multiplayer only; nothing else counts.
+        EXPECT_EQ(groupsCounting(counts.things, Column::Coop1), choices.multiplayer ? "111" : "000") << e.name;
+        for (Group g : kGroups) EXPECT_EQ(total(counts.things[g]), choices.multiplayer ? 1 : 0) << e.name;
+      }
+    }
+  }
 }
 
 // ---- Doom format with Boom's and MBF21's additions ---------------------------
