@@ -37,6 +37,7 @@ void ReportFrontEnd::showHeldNames() {
 }
 
 bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length) {
+  formats_ = LevelFormatWatch{};
   showHeldNames();
   console_.line(sizeLine(displayName, length));
   return true;
@@ -45,6 +46,11 @@ bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length)
 void ReportFrontEnd::notice(std::string_view text) {
   showHeldNames();
   console_.line(text);
+}
+
+bool ReportFrontEnd::entryRead(const DirEntry& entry) {
+  if (const std::optional<std::string> line = formats_.entry(entry)) notice(*line);
+  return true;
 }
 
 bool ReportFrontEnd::entryDone(const DirEntry& entry) {
