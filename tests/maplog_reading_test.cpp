@@ -1,5 +1,5 @@
 // The reading of one WAD file into maplog's figures: how entries group into
-// levels, the level formats that are recognised and left uncounted, what is
+// levels, the level formats that are recognised, what is
 // not a WAD, the walk's notices, the other multiplayer answer, and the
 // command line's pure parts.
 #include <gtest/gtest.h>
@@ -87,7 +87,10 @@ TEST(MaplogLevels, LumpsBeforeAnyMarkerAreALevelWithoutAName) {
   EXPECT_EQ(figures.levels[0].entries.size(), 1U);
 }
 
-TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
+// A BEHAVIOR lump makes a level Hexen-format and TEXTMAP UDMF: each is read
+// by its format's rules (a 10-byte Doom-format THINGS record is no whole
+// Hexen-format record, and "x" is no TEXTMAP with a namespace).
+TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndReadByTheirFormat) {
   const WadFigures figures = read(WadBuilder()
                                       .level("MAP01", {{3001, 7}})
                                       .lump("BEHAVIOR", Bytes(16))
@@ -98,15 +101,20 @@ TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
                                       .level("MAP03", {{3002, 7}})
                                       .build());
   ASSERT_EQ(figures.levels.size(), 3U);
-  EXPECT_EQ(figures.levels[0].format, LevelFormat::Hexen);
-  EXPECT_EQ(figures.levels[1].format, LevelFormat::Udmf);
-  for (int i : {0, 1}) {
-    const LevelFigures& level = figures.levels[static_cast<std::size_t>(i)];
-    EXPECT_FALSE(level.counted);
-    EXPECT_FALSE(level.uncountedReason.empty());
-    EXPECT_TRUE(level.groups.empty());
-    EXPECT_FALSE(level.rejectBytes);
-  }
+  const LevelFigures& hexen = figures.levels[0];
+  EXPECT_EQ(hexen.format, LevelFormat::Hexen);
+  EXPECT_TRUE(hexen.counted);
+  ASSERT_EQ(hexen.groups.size(), 3U);
+  EXPECT_EQ(hexen.groups[0].tally[Column::IMP], 0);
+  EXPECT_EQ(hexen.rejectBytes, 0);
+  const LevelFigures& udmf = figures.levels[1];
+  EXPECT_EQ(udmf.format, LevelFormat::Udmf);
+  EXPECT_FALSE(udmf.counted);
+  EXPECT_EQ(udmf.uncountedReason, "TEXTMAP has no namespace");
+  EXPECT_TRUE(udmf.groups.empty());
+  EXPECT_FALSE(udmf.rejectBytes);
+  EXPECT_FALSE(udmf.extended);
+  EXPECT_EQ(figures.notices, (std::vector<std::string>{"MAP02: TEXTMAP 1:2: expected '=' or '{'"}));
   EXPECT_EQ(figures.levels[2].format, LevelFormat::Doom);
   EXPECT_TRUE(figures.levels[2].counted);
   EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);

@@ -74,13 +74,13 @@ LineClass hexenLine(std::int64_t special, std::int64_t flagsArgument, bool monst
   return kind == LineClass::Teleporter && monstersOnly ? LineClass::None : kind;
 }
 
-std::string foreignReason(std::int64_t type) {
+}  // namespace
+
+std::string hexenLevelReason(std::int64_t type) {
   const std::optional<GameThingRow> row = hexenOnlyThing(type);
   return "thing type " + std::to_string(type) + " (" + std::string(row ? row->name : "") +
          ") is Hexen's: the level is made for Hexen, not Doom";
 }
-
-}  // namespace
 
 // ---- Hexen format ----------------------------------------------------------
 
@@ -130,7 +130,7 @@ LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<cons
   tallyZdoomSectors(sectors, counts.sectors, boss);
   if (foreignType != 0) {
     counts.counted = false;
-    counts.reason = foreignReason(foreignType);
+    counts.reason = hexenLevelReason(foreignType);
   }
   return counts;
 }
@@ -245,7 +245,7 @@ class UdmfCounter final : public UdmfHandler {
   void finish() {
     if (!namespaceSeen_) notCounted("TEXTMAP has no namespace");
     if (sawSector_) spendBossFlags(counts_.sectors, boss_);
-    if (foreignType_ != 0 && counts_.counted) notCounted(foreignReason(foreignType_));
+    if (foreignType_ != 0 && counts_.counted) notCounted(hexenLevelReason(foreignType_));
   }
 
  private:

@@ -12,6 +12,10 @@
 #include "scanner/tally_front_end.h"
 
 namespace maplog {
+class ReadOnlyFile;
+}
+
+namespace maplog {
 
 // A level marker, by its name up to the first NUL: E<digit>M<digit> or
 // MAP<digit><digit>, nothing more, upper case.
@@ -22,8 +26,11 @@ std::string entryName(const DirEntry& entry);
 
 class FiguresCollector : public TallyFrontEnd {
  public:
-  // Levels and notices go to `out`.
-  FiguresCollector(const ReadRequest& request, WadFigures& out) : request_(request), out_(out) {}
+  // Levels and notices go to `out`. The file is the one walked: a
+  // Hexen-format or UDMF level, and every level's extended figures, are
+  // counted from its lumps when the level is complete.
+  FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
+      : request_(request), out_(out), file_(file) {}
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -43,6 +50,8 @@ class FiguresCollector : public TallyFrontEnd {
 
   const ReadRequest& request_;
   WadFigures& out_;
+  const ReadOnlyFile& file_;
+  LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry
