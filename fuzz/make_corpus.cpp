@@ -173,6 +173,23 @@ void udmfSeeds(const std::filesystem::path& folder) {
                        "sector { special = ; secret = \"unterminated\n} } { = ; 99999999999999999999 0x 1e (x) 'q'"));
 }
 
+// Levels of the other formats for the readings that count them (maplog's,
+// and the dialogues', which only name them): a Hexen-format level, a UDMF
+// level and a Boom level with generalized types.
+void otherFormatSeeds(const std::filesystem::path& folder) {
+  WadBuilder wad;
+  wad.identification("PWAD");
+  wad.level("MAP01", {{1}, {3004, 16 | 32 | 7}, {3001, 128 | 7}, {88, 256 | 7}}, {{197}, {0x2F80}, {0x6000 | 0x1000}},
+            {{0x80}, {0x1000 | 0x60}}, 4);
+  wad.hexenLevel("MAP30", {{1}, {88}, {3004, 0x0007}, {8020}}, {{243}, {200, {1, 8, 8, 0, 16}}, {70, {}, 2 << 10}},
+                 {{75}, {0x0600}});
+  wad.udmfLevel("MAP31",
+                "namespace = \"zdoom\";\nthing { type = 88; skill4 = true; single = true; }\n"
+                "linedef { special = 244; } sector { special = 0; secret = true; }\n");
+  put(folder, "three-formats-skill7", withSelector(selector(7, false), wad.build()));
+  put(folder, "three-formats-skill2-multi", withSelector(selector(2, true), wad.build()));
+}
+
 }  // namespace
 }  // namespace maplog::fuzz
 
@@ -185,6 +202,8 @@ int main(int argc, char** argv) {
   maplog::fuzz::reportSeeds(root / "fuzz_report_walk");
   // maplog's reading takes the same selector byte and image.
   maplog::fuzz::reportSeeds(root / "fuzz_maplog_file");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_file");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_report_walk");
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");
