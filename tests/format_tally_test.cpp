@@ -430,5 +430,21 @@ TEST(BoomExtended, DoomFormatLevelsGiveTheDoomFormatFigures) {
   }
 }
 
+// The record loops look specials up in tables built once from the rules; a
+// table that drifts from its rule would count silently wrong.
+TEST(SpecialTables, LookupTablesAgreeWithTheRulesForEveryValue) {
+  const auto bits = [](const SectorMarks& m) {
+    return (m.end ? kMarkEnd : 0) | (m.secret ? kMarkSecret : 0) | (m.damage ? kMarkDamage : 0);
+  };
+  for (std::int64_t v = 0; v < 65536; ++v) {
+    const auto i = static_cast<std::size_t>(v);
+    ASSERT_EQ(boomLineClassTable()[i], boomLineClass(v)) << v;
+    ASSERT_EQ(boomSectorMarkTable()[i], bits(boomSectorMarks(v))) << v;
+    ASSERT_EQ(zdoomSectorMarkTable()[i], bits(zdoomSectorMarks(v))) << v;
+    ASSERT_EQ(hexenOnlyTypeTable()[i], hexenOnlyThing(v).has_value()) << v;
+    if (v < 256) ASSERT_EQ(hexenLineClassTable()[i], hexenLineClass(v)) << v;
+  }
+}
+
 }  // namespace
 }  // namespace maplog::test

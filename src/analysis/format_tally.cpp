@@ -58,12 +58,6 @@ void countSector(const SectorMarks& marks, SectorTally& tally) {
   tally.damageAreas += marks.damage ? 1 : 0;
 }
 
-// Raised boss flags become ends, once, when a level's first sector is counted.
-void spendBossFlags(SectorTally& tally, BossFlags& boss) {
-  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
-  boss = BossFlags{};
-}
-
 // A Hexen-numbered line: its special, Generic_Floor and Generic_Ceiling by
 // their crush flag, and no teleporter that only monsters can set off.
 LineClass hexenLine(std::int64_t special, std::int64_t flagsArgument, bool monstersOnly) {
@@ -76,6 +70,11 @@ LineClass hexenLine(std::int64_t special, std::int64_t flagsArgument, bool monst
 
 }  // namespace
 
+void spendBossFlags(SectorTally& tally, BossFlags& boss) {
+  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
+  boss = BossFlags{};
+}
+
 std::string hexenLevelReason(std::int64_t type) {
   const std::optional<GameThingRow> row = hexenOnlyThing(type);
   return "thing type " + std::to_string(type) + " (" + std::string(row ? row->name : "") +
@@ -83,41 +82,6 @@ std::string hexenLevelReason(std::int64_t type) {
 }
 
 // ---- Hexen format ----------------------------------------------------------
-
-void tallyHexenThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
-                      ThingTallies& tallies, BossFlags& boss, std::int64_t& foreignType) {
-  using F = HexenThingField;
-  const unsigned examined = examinedGroups(choices);
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
-  for (std::size_t i = 0; i < total; ++i) {
-    const RecordView r(records, i * F::kSize, F::kSize);
-    const std::uint16_t type = r.u16(F::kType);
-    const std::uint16_t flags = r.u16(F::kFlags);
-    if (foreignType == 0 && hexenOnlyThing(type)) foreignType = type;
-    if (!choices.multiplayer && (flags & kHexenSinglePlayerBit) == 0) continue;
-    countThing(type, groupsOfSkillBits(flags & kDoomSkillMask) & examined, (flags & kHexenFriendlyBit) != 0, level,
-               tallies, boss);
-  }
-}
-
-void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  using F = HexenLinedefField;
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
-  for (std::size_t i = 0; i < total; ++i) {
-    const RecordView r(records, i * F::kSize, F::kSize);
-    const unsigned activation = (r.u16(F::kFlags) >> kHexenActivationShift) & kHexenActivationMask;
-    countLine(hexenLine(r.u8(F::kSpecial), r.u8(F::kArgs + 4), activation == kHexenMonsterCross), tally);
-  }
-}
-
-void tallyZdoomSectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  const std::size_t total = recordsHolding(records.size(), SectorField::kSize, SectorField::kNeeded);
-  if (total > 0) spendBossFlags(tally, boss);
-  for (std::size_t i = 0; i < total; ++i) {
-    const RecordView r(records, i * SectorField::kSize, SectorField::kSize);
-    countSector(zdoomSectorMarks(r.u16(SectorField::kSpecial)), tally);
-  }
-}
 
 LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<const std::uint8_t> linedefs,
                             std::span<const std::uint8_t> sectors, const Choices& choices,
@@ -136,38 +100,6 @@ LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<cons
 }
 
 // ---- Doom format with Boom's and MBF21's additions ---------------------------
-
-void tallyThingsExtended(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
-                         ThingTallies& tallies, BossFlags& boss) {
-  using F = DoomThingField;
-  const unsigned examined = examinedGroups(choices);
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
-  for (std::size_t i = 0; i < total; ++i) {
-    const RecordView r(records, i * F::kSize, F::kSize);
-    std::uint16_t flags = r.u16(F::kFlags);
-    if ((flags & kBoomReservedBit) != 0) flags &= kBoomKeptUnderReserved;
-    if (!choices.multiplayer && (flags & kDoomMultiplayerBit) != 0) continue;
-    countThing(r.u16(F::kType), groupsOfSkillBits(flags & kDoomSkillMask) & examined, (flags & kMbfFriendlyBit) != 0,
-               level, tallies, boss);
-  }
-}
-
-void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  using F = DoomLinedefField;
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
-  for (std::size_t i = 0; i < total; ++i) {
-    countLine(boomLineClass(RecordView(records, i * F::kSize, F::kSize).u16(F::kSpecial)), tally);
-  }
-}
-
-void tallySectorsExtended(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  const std::size_t total = recordsHolding(records.size(), SectorField::kSize, SectorField::kNeeded);
-  if (total > 0) spendBossFlags(tally, boss);
-  for (std::size_t i = 0; i < total; ++i) {
-    const RecordView r(records, i * SectorField::kSize, SectorField::kSize);
-    countSector(boomSectorMarks(r.u16(SectorField::kSpecial)), tally);
-  }
-}
 
 LevelCounts countDoomExtended(std::span<const std::uint8_t> things, std::span<const std::uint8_t> linedefs,
                               std::span<const std::uint8_t> sectors, const Choices& choices,

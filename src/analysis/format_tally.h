@@ -46,6 +46,8 @@ void tallyHexenThings(std::span<const std::uint8_t> records, const Choices& choi
                       ThingTallies& tallies, BossFlags& boss, std::int64_t& foreignType);
 void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally);
 void tallyZdoomSectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss);
+// Raised boss flags become ends, once, when a level's first sector is counted.
+void spendBossFlags(SectorTally& tally, BossFlags& boss);
 // Why a level with the Hexen-only thing type `type` is not counted.
 std::string hexenLevelReason(std::int64_t type);
 

@@ -1,6 +1,7 @@
 #include "analysis/special_tables.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace maplog {
 namespace {
@@ -102,6 +103,74 @@ std::optional<GameThingRow> hexenOnlyThing(std::int64_t type) {
                                  [type](const GameThingRow& r) { return r.type == type; });
   if (row == kHexenOnlyThings.end()) return std::nullopt;
   return *row;
+}
+
+namespace {
+
+std::uint8_t markBits(const SectorMarks& m) {
+  return static_cast<std::uint8_t>((m.end ? kMarkEnd : 0) | (m.secret ? kMarkSecret : 0) | (m.damage ? kMarkDamage : 0));
+}
+
+template <typename T, std::size_t N, typename Fill>
+std::unique_ptr<std::array<T, N>> tableOf(Fill fill) {
+  auto table = std::make_unique<std::array<T, N>>();
+  for (std::size_t i = 0; i < N; ++i) (*table)[i] = fill(static_cast<std::int64_t>(i));
+  return table;
+}
+
+}  // namespace
+
+const std::array<LineClass, 65536>& boomLineClassTable() {
+  // The generalized ranges by their bits, then the rows: the same as
+  // boomLineClass for every value, without a row search for each.
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<LineClass, 65536>>();
+    t->fill(LineClass::None);
+    for (std::int64_t s = kGeneralizedCrushers.first; s <= kGeneralizedFloors.last; ++s) {
+      (*t)[static_cast<std::size_t>(s)] = boomLineClass(s);
+    }
+    for (const LineSpecialRow& row : kBoomLineSpecials) (*t)[row.number] = row.kind;
+    return t;
+  }();
+  return *table;
+}
+
+const std::array<LineClass, 256>& hexenLineClassTable() {
+  static const auto table = tableOf<LineClass, 256>(hexenLineClass);
+  return *table;
+}
+
+const std::array<std::uint8_t, 65536>& boomSectorMarkTable() {
+  static const auto table =
+      tableOf<std::uint8_t, 65536>([](std::int64_t s) { return markBits(boomSectorMarks(s)); });
+  return *table;
+}
+
+const std::array<std::uint8_t, 65536>& zdoomSectorMarkTable() {
+  // The low byte's type looked up once per byte value, then the bits above.
+  static const auto table = [] {
+    std::array<SectorMarks, 256> ofType{};
+    for (std::int64_t type = 0; type < 256; ++type) ofType[static_cast<std::size_t>(type)] = zdoomSectorMarks(type);
+    auto t = std::make_unique<std::array<std::uint8_t, 65536>>();
+    for (std::size_t s = 0; s < t->size(); ++s) {
+      SectorMarks m = ofType[s & kZdoomTypeMask];
+      if ((s & kZdoomDamageMask) != 0 && !m.end) m.damage = true;
+      if ((s & kZdoomSecretBit) != 0) m.secret = true;
+      (*t)[s] = markBits(m);
+    }
+    return t;
+  }();
+  return *table;
+}
+
+const std::array<bool, 65536>& hexenOnlyTypeTable() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::array<bool, 65536>>();
+    t->fill(false);
+    for (const GameThingRow& row : kHexenOnlyThings) (*t)[row.type] = true;
+    return t;
+  }();
+  return *table;
 }
 
 }  // namespace maplog

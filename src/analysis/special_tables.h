@@ -278,4 +278,15 @@ SectorMarks boomSectorMarks(std::int64_t special);
 // The Hexen-only thing row of a type, if it is one.
 std::optional<GameThingRow> hexenOnlyThing(std::int64_t type);
 
+// The lookups above as tables indexed by the record field, built once, for
+// the loops over many records: a LineClass, or sector marks as bits.
+inline constexpr std::uint8_t kMarkEnd = 1;
+inline constexpr std::uint8_t kMarkSecret = 2;
+inline constexpr std::uint8_t kMarkDamage = 4;
+const std::array<LineClass, 65536>& boomLineClassTable();
+const std::array<LineClass, 256>& hexenLineClassTable();
+const std::array<std::uint8_t, 65536>& boomSectorMarkTable();
+const std::array<std::uint8_t, 65536>& zdoomSectorMarkTable();
+const std::array<bool, 65536>& hexenOnlyTypeTable();
+
 }  // namespace maplog

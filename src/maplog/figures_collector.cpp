@@ -79,12 +79,12 @@ void FiguresCollector::finishLevel() {
   LevelCounts counts;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    counts = countUdmfEntries(file_, level.entries, request_.choices, identity_);
+    counts = formats_.udmf(level.entries, request_.choices, identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    counts = countHexenEntries(file_, level.entries, request_.choices, identity_);
+    counts = formats_.hexen(level.entries, request_.choices, identity_);
   } else {
-    counts = countExtendedEntries(file_, level.entries, request_.choices, identity_);
+    counts = formats_.extended(level.entries, request_.choices, identity_);
   }
   for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {

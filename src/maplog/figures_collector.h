@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/level_formats.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_front_end.h"
@@ -30,7 +31,7 @@ class FiguresCollector : public TallyFrontEnd {
   // Hexen-format or UDMF level, and every level's extended figures, are
   // counted from its lumps when the level is complete.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), file_(file) {}
+      : request_(request), out_(out), formats_(file) {}
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -50,7 +51,7 @@ class FiguresCollector : public TallyFrontEnd {
 
   const ReadRequest& request_;
   WadFigures& out_;
-  const ReadOnlyFile& file_;
+  LevelFormatCounter formats_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

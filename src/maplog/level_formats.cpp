@@ -1,7 +1,8 @@
 #include "maplog/level_formats.h"
 
 #include <array>
-#include <span>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/map_records.h"
@@ -11,6 +12,9 @@
 namespace maplog {
 namespace {
 
+// Lumps up to this size are read whole; bigger ones in chunks and parts.
+constexpr std::int64_t kWholeLumpBytes = std::int64_t{4} << 20;
+
 // The lump kind of an entry, by the walk's own name tests.
 std::optional<LumpKind> kindOf(const DirEntry& entry) {
   for (const LumpPattern& pattern : kLumpPatterns) {
@@ -19,16 +23,24 @@ std::optional<LumpKind> kindOf(const DirEntry& entry) {
   return std::nullopt;
 }
 
-// The lump's records in chunks of whole records (the last may be cut), read
-// on this thread.
-template <typename Count>
-void eachChunk(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, Count count) {
-  const std::array<ChunkConsumer, 1> consumer{ChunkConsumer(count)};
-  readLumpInParts(file, lump, recordSize, consumer);
+void extendedThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
+                    ThingTallies& tallies, BossFlags& boss, std::int64_t&) {
+  tallyThingsExtended(records, choices, level, tallies, boss);
 }
 
+// What one part of a huge lump adds up to; parts add in order.
+struct PartCounts {
+  ThingTallies things;
+  LinedefTally linedefs;
+  SectorTally sectors;
+  BossFlags boss;
+  std::int64_t foreignType = 0;
+};
+
+}  // namespace
+
 // The three binary lumps of a level, through one counting function each.
-struct BinaryRules {
+struct LevelFormatCounter::Rules {
   std::size_t thingSize;
   std::size_t linedefSize;
   void (*things)(std::span<const std::uint8_t>, const Choices&, const LevelIdentity&, ThingTallies&, BossFlags&,
@@ -37,51 +49,71 @@ struct BinaryRules {
   void (*sectors)(std::span<const std::uint8_t>, SectorTally&, BossFlags&);
 };
 
-void extendedThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
-                    ThingTallies& tallies, BossFlags& boss, std::int64_t&) {
-  tallyThingsExtended(records, choices, level, tallies, boss);
+namespace {
+
+constexpr LevelFormatCounter::Rules kHexenRules{HexenThingField::kSize, HexenLinedefField::kSize, tallyHexenThings,
+                                                tallyHexenLinedefs, tallyZdoomSectors};
+constexpr LevelFormatCounter::Rules kExtendedRules{DoomThingField::kSize, DoomLinedefField::kSize, extendedThings,
+                                                   tallyLinedefsExtended, tallySectorsExtended};
+
+}  // namespace
+
+std::span<const std::uint8_t> LevelFormatCounter::whole(Lump lump) {
+  const LumpExtent extent = lumpExtent(lump, file_.length());
+  buffer_.resize(static_cast<std::size_t>(extent.end - extent.begin));
+  buffer_.resize(file_.readAt(extent.begin, buffer_.data(), buffer_.size()));
+  return buffer_;
 }
 
-constexpr BinaryRules kHexenRules{HexenThingField::kSize, HexenLinedefField::kSize, tallyHexenThings,
-                                  tallyHexenLinedefs, tallyZdoomSectors};
-constexpr BinaryRules kExtendedRules{DoomThingField::kSize, DoomLinedefField::kSize, extendedThings,
-                                     tallyLinedefsExtended, tallySectorsExtended};
-
-// Boss flags live for the level: raised by its things, spent at its first
-// sector record.
-LevelCounts countBinary(const ReadOnlyFile& file, const std::vector<DirEntry>& entries, const Choices& choices,
-                        const LevelIdentity& level, const BinaryRules& rules, std::int64_t& foreignType) {
+LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, const Choices& choices,
+                                       const LevelIdentity& level, const Rules& rules, std::int64_t& foreignType) {
   LevelCounts counts;
-  BossFlags boss;
+  BossFlags boss;  // raised by the level's things, spent at its first sector record
   for (const DirEntry& entry : entries) {
     const std::optional<LumpKind> kind = kindOf(entry);
-    if (!kind) continue;
-    switch (*kind) {
-      case LumpKind::Things:
-        eachChunk(file, entry.lump, rules.thingSize, [&](std::span<const std::uint8_t> records) {
-          rules.things(records, choices, level, counts.things, boss, foreignType);
-        });
-        break;
-      case LumpKind::Linedefs:
-        eachChunk(file, entry.lump, rules.linedefSize,
-                  [&](std::span<const std::uint8_t> records) { rules.linedefs(records, counts.linedefs); });
-        break;
-      case LumpKind::Sectors:
-        eachChunk(file, entry.lump, SectorField::kSize,
-                  [&](std::span<const std::uint8_t> records) { rules.sectors(records, counts.sectors, boss); });
-        break;
-      case LumpKind::Reject: break;
+    if (!kind || *kind == LumpKind::Reject) continue;
+    // One part's counting of a chunk; part 0 is the lump's start, where the
+    // boss flags of the level become ends.
+    const auto count = [&](std::span<const std::uint8_t> bytes, PartCounts& part, bool first) {
+      switch (*kind) {
+        case LumpKind::Things:
+          rules.things(bytes, choices, level, part.things, part.boss, part.foreignType);
+          break;
+        case LumpKind::Linedefs: rules.linedefs(bytes, part.linedefs); break;
+        case LumpKind::Sectors: rules.sectors(bytes, part.sectors, first ? boss : part.boss); break;
+        case LumpKind::Reject: break;
+      }
+    };
+    const std::size_t recordSize = *kind == LumpKind::Things     ? rules.thingSize
+                                   : *kind == LumpKind::Linedefs ? rules.linedefSize
+                                                                 : SectorField::kSize;
+    std::array<PartCounts, kMaxLumpParts> parts{};
+    std::size_t used = 1;
+    const LumpExtent extent = lumpExtent(entry.lump, file_.length());
+    if (extent.end - extent.begin <= kWholeLumpBytes) {
+      count(whole(entry.lump), parts[0], true);
+    } else {
+      std::array<ChunkConsumer, kMaxLumpParts> consumers;
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        consumers[p] = [&, p](std::span<const std::uint8_t> chunk) { count(chunk, parts[p], p == 0); };
+      }
+      used = readLumpInParts(file_, entry.lump, recordSize, consumers);
+    }
+    for (std::size_t p = 0; p < used; ++p) {
+      counts.things += parts[p].things;
+      counts.linedefs += parts[p].linedefs;
+      counts.sectors += parts[p].sectors;
+      boss |= parts[p].boss;
+      if (foreignType == 0) foreignType = parts[p].foreignType;
     }
   }
   return counts;
 }
 
-}  // namespace
-
-LevelCounts countHexenEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries, const Choices& choices,
-                              const LevelIdentity& level) {
+LevelCounts LevelFormatCounter::hexen(const std::vector<DirEntry>& entries, const Choices& choices,
+                                      const LevelIdentity& level) {
   std::int64_t foreignType = 0;
-  LevelCounts counts = countBinary(file, entries, choices, level, kHexenRules, foreignType);
+  LevelCounts counts = binary(entries, choices, level, kHexenRules, foreignType);
   if (foreignType != 0) {
     counts.counted = false;
     counts.reason = hexenLevelReason(foreignType);
@@ -89,15 +121,15 @@ LevelCounts countHexenEntries(const ReadOnlyFile& file, const std::vector<DirEnt
   return counts;
 }
 
-LevelCounts countUdmfEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries, const Choices& choices,
-                             const LevelIdentity& level) {
+LevelCounts LevelFormatCounter::udmf(const std::vector<DirEntry>& entries, const Choices& choices,
+                                     const LevelIdentity& level) {
   for (const DirEntry& entry : entries) {
     const std::string_view name = entry.nameView();
     if (name.substr(0, name.find('\0')) != "TEXTMAP") continue;
-    const LumpExtent extent = lumpExtent(entry.lump, file.length());
-    std::string text(static_cast<std::size_t>(extent.end - extent.begin), '\0');
-    text.resize(file.readAt(extent.begin, text.data(), text.size()));
-    return countUdmfLevel(text, choices, level);
+    // The text is needed whole; its size is bounded by the file's.
+    const std::span<const std::uint8_t> bytes = whole(entry.lump);
+    return countUdmfLevel(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), choices,
+                          level);
   }
   LevelCounts none;
   none.counted = false;
@@ -105,10 +137,10 @@ LevelCounts countUdmfEntries(const ReadOnlyFile& file, const std::vector<DirEntr
   return none;
 }
 
-LevelCounts countExtendedEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries,
-                                 const Choices& choices, const LevelIdentity& level) {
+LevelCounts LevelFormatCounter::extended(const std::vector<DirEntry>& entries, const Choices& choices,
+                                         const LevelIdentity& level) {
   std::int64_t unused = 0;
-  return countBinary(file, entries, choices, level, kExtendedRules, unused);
+  return binary(entries, choices, level, kExtendedRules, unused);
 }
 
 }  // namespace maplog

@@ -1,10 +1,13 @@
 // The counting of a level that the walk's Doom-format handlers do not do:
 // the figures of a Hexen-format or UDMF level, and the extended figures of a
 // Doom-format level. The level's lumps are read again from the file, by their
-// directory entries, within the file's bytes.
+// directory entries, within the file's bytes: a small lump whole into one
+// buffer kept for the file, a huge one in chunks, in parts side by side as
+// the walk reads it.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/format_tally.h"
@@ -15,17 +18,28 @@ namespace maplog {
 
 class ReadOnlyFile;
 
-// A Hexen-format level's figures from its THINGS, LINEDEFS and SECTORS lumps
-// (lumps of one kind summed, in directory order).
-LevelCounts countHexenEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries, const Choices& choices,
-                              const LevelIdentity& level);
+class LevelFormatCounter {
+ public:
+  explicit LevelFormatCounter(const ReadOnlyFile& file) : file_(file) {}
 
-// A UDMF level's figures from its first TEXTMAP lump.
-LevelCounts countUdmfEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries, const Choices& choices,
-                             const LevelIdentity& level);
+  // A Hexen-format level's figures from its THINGS, LINEDEFS and SECTORS
+  // lumps (lumps of one kind summed, in directory order).
+  LevelCounts hexen(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
+  // A UDMF level's figures from its first TEXTMAP lump.
+  LevelCounts udmf(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
+  // A Doom-format level's extended figures from its THINGS, LINEDEFS and SECTORS lumps.
+  LevelCounts extended(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
 
-// A Doom-format level's extended figures from its THINGS, LINEDEFS and SECTORS lumps.
-LevelCounts countExtendedEntries(const ReadOnlyFile& file, const std::vector<DirEntry>& entries,
-                                 const Choices& choices, const LevelIdentity& level);
+  struct Rules;
+
+ private:
+  LevelCounts binary(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level,
+                     const Rules& rules, std::int64_t& foreignType);
+  // The lump's bytes inside the file, when it is small enough to be read whole.
+  std::span<const std::uint8_t> whole(Lump lump);
+
+  const ReadOnlyFile& file_;
+  std::vector<std::uint8_t> buffer_;
+};
 
 }  // namespace maplog
