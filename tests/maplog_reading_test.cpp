@@ -120,6 +120,55 @@ TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndReadByTheirFormat) {
   EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);
 }
 
+// Lumps past a few MiB are read again in parts side by side: the parts add
+// up to the figures of one reading. A Doom-format level of Doom-format flags
+// has extended figures equal to the report's; a huge Hexen-format level counts
+// each of its records once, its boss end and its Hexen-only thing included.
+TEST(MaplogLevels, HugeLumpsCountTheSameInParts) {
+  std::vector<ThingRecord> things;
+  std::vector<LinedefRecord> lines;
+  std::vector<SectorRecord> sectors;
+  for (std::size_t i = 0; i < 600000; ++i) {
+    things.push_back({static_cast<std::uint16_t>(i % 7 == 0 ? 3001 : i % 5 == 0 ? 2012 : 3004),
+                      static_cast<std::uint16_t>(i % 16)});
+    lines.push_back({static_cast<std::uint16_t>(i % 13 == 0 ? 11 : i % 11 == 0 ? 97 : 0)});
+    sectors.push_back({static_cast<std::uint16_t>(i % 3 == 0 ? 9 : i % 4 == 0 ? 5 : 0)});
+  }
+  things.push_back({88, 7});
+  const WadFigures doom = read(WadBuilder().level("MAP30", things, lines, sectors).build());
+  ASSERT_EQ(doom.levels.size(), 1U);
+  const LevelFigures& level = doom.levels[0];
+  ASSERT_TRUE(level.extended);
+  ASSERT_EQ(level.extended->groups.size(), level.groups.size());
+  for (std::size_t g = 0; g < level.groups.size(); ++g) {
+    EXPECT_EQ(level.extended->groups[g].tally.counts, level.groups[g].tally.counts);
+  }
+  EXPECT_EQ(level.extended->linedefs.exits, level.linedefs.exits);
+  EXPECT_EQ(level.extended->linedefs.teleporters, level.linedefs.teleporters);
+  EXPECT_EQ(level.extended->sectors.secrets, level.sectors.secrets);
+  EXPECT_EQ(level.extended->sectors.damageAreas, level.sectors.damageAreas);
+  EXPECT_EQ(level.extended->sectors.ends, 1);
+  EXPECT_EQ(level.sectors.ends, 1);
+
+  std::vector<HexenThingRecord> hexenThings(300000, HexenThingRecord{3004});
+  hexenThings.push_back({88});
+  std::vector<HexenLinedefRecord> hexenLines(300000, HexenLinedefRecord{243});
+  std::vector<SectorRecord> hexenSectors(200000, SectorRecord{0x0400});
+  const WadFigures hexen = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  ASSERT_EQ(hexen.levels.size(), 1U);
+  const LevelFigures& h = hexen.levels[0];
+  ASSERT_TRUE(h.counted) << h.uncountedReason;
+  for (const GroupFigures& group : h.groups) EXPECT_EQ(group.tally[Column::HUM], 300000);
+  EXPECT_EQ(h.linedefs.exits, 300000);
+  EXPECT_EQ(h.sectors.secrets, 200000);
+  EXPECT_EQ(h.sectors.ends, 1);
+  hexenThings[250000] = {8020};
+  const WadFigures foreign = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  EXPECT_FALSE(foreign.levels[0].counted);
+  EXPECT_EQ(foreign.levels[0].uncountedReason,
+            "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom");
+}
+
 TEST(MaplogFiles, NotAWadAndDamagedWads) {
   Bytes wrongMagic = WadBuilder().level("MAP01", {{1, 7}}).build();
   wrongMagic[0] = 'Z';
