@@ -11,7 +11,6 @@ namespace maplog {
 namespace {
 
 constexpr unsigned groupBit(Group g) { return 1U << static_cast<unsigned>(g); }
-constexpr unsigned kAllGroups = 7;
 
 unsigned examinedGroups(const Choices& choices) {
   unsigned bits = 0;
@@ -21,9 +20,6 @@ unsigned examinedGroups(const Choices& choices) {
   return bits;
 }
 
-// The Doom-format skill rule, also the Hexen format's: each skill bit selects
-// its group, and a thing with no skill bit at all is counted in every group.
-constexpr unsigned groupsOfSkillBits(unsigned skillBits) { return skillBits == 0 ? kAllGroups : skillBits; }
 
 // Adds one thing to the groups in `groups`, unless its type has no column or
 // it is a friendly monster; a counted boss raises its flag on its own level.
