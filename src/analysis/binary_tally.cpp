@@ -50,10 +50,10 @@ struct ThingLayout {
   std::size_t flags;
   unsigned (*key)(std::uint16_t);
 };
-constexpr ThingLayout kDoomThings{DoomThingField::kSize, DoomThingField::kNeeded, DoomThingField::kType,
-                                  DoomThingField::kFlags, extendedKey};
-constexpr ThingLayout kHexenThings{HexenThingField::kSize, HexenThingField::kNeeded, HexenThingField::kType,
-                                   HexenThingField::kFlags, hexenKey};
+constexpr ThingLayout kDoomThings{ThingRecord::kSize, ThingRecord::kBytesCounted, ThingRecord::kType,
+                                  ThingRecord::kFlags, extendedKey};
+constexpr ThingLayout kHexenThings{HexenThingRecord::kSize, HexenThingRecord::kBytesCounted, HexenThingRecord::kType,
+                                   HexenThingRecord::kFlags, hexenKey};
 
 // Whether each column slot (column index + 1; slot 0 counts nothing) is a monster's.
 constexpr std::array<bool, kColumnCount + 1> kMonsterSlots = [] {
@@ -70,7 +70,7 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const ThingLayout&
                        std::int64_t* foreignType) {
   Lanes examined = 0;
   for (Group g : kGroups) {
-    if (examines(choices.skill, g)) examined |= lane(static_cast<unsigned>(g));
+    if (skillChoiceExamines(choices.skill, g)) examined |= lane(static_cast<unsigned>(g));
   }
   std::array<Lanes, kKeys> keyLanes{};
   for (unsigned key = 0; key < kKeys; ++key) {
@@ -129,9 +129,9 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const ThingLayout&
     const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
     return counts[0][0][slot] + counts[0][1][slot] + counts[0][2][slot] > 0;
   };
-  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spm = true;
-  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyb = true;
-  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bs = true;
+  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spiderMastermind = true;
+  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyberdemon = true;
+  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bossBrain = true;
 }
 
 void addLines(const std::array<std::int64_t, 5>& perClass, LinedefTally& tally) {
@@ -145,13 +145,13 @@ void addLines(const std::array<std::int64_t, 5>& perClass, LinedefTally& tally) 
 // at the first record.
 void tallySectorRecords(std::span<const std::uint8_t> records, const std::array<std::uint8_t, 65536>& table,
                         SectorTally& tally, BossFlags& boss) {
-  const std::size_t total = recordsHolding(records.size(), SectorField::kSize, SectorField::kNeeded);
+  const std::size_t total = recordsHolding(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted);
   if (total == 0) return;
   spendBossFlags(tally, boss);
   std::array<std::int64_t, 8> perMarks{};
   for (std::size_t i = 0; i < total; ++i) {
     // A counted record has its special's two bytes (22 and 23).
-    ++perMarks[table[readU16(records.data() + i * SectorField::kSize + SectorField::kSpecial)]];
+    ++perMarks[table[readU16(records.data() + i * SectorRecord::kSize + SectorRecord::kSpecial)]];
   }
   for (std::size_t m = 0; m < perMarks.size(); ++m) {
     tally.ends += (m & kMarkEnd) != 0 ? perMarks[m] : 0;
@@ -173,10 +173,10 @@ void tallyThingsExtended(std::span<const std::uint8_t> records, const Choices& c
 }
 
 void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  using F = HexenLinedefField;
+  using F = HexenLinedefRecord;
   const std::array<LineClass, 256>& table = hexenLineClassTable();
   std::array<std::int64_t, 5> perClass{};
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
+  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kBytesCounted);
   for (std::size_t i = 0; i < total; ++i) {
     const RecordView r(records, i * F::kSize, F::kSize);
     const std::uint8_t special = r.u8(F::kSpecial);
@@ -193,10 +193,10 @@ void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tal
 }
 
 void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  using F = DoomLinedefField;
+  using F = LinedefRecord;
   const std::array<LineClass, 65536>& table = boomLineClassTable();
   std::array<std::int64_t, 5> perClass{};
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kNeeded);
+  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kBytesCounted);
   const std::size_t whole = std::min(total, records.size() / F::kSize);
   for (std::size_t i = 0; i < whole; ++i) ++perClass[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
   if (total > whole) {

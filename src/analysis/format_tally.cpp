@@ -15,7 +15,7 @@ constexpr unsigned groupBit(Group g) { return 1U << static_cast<unsigned>(g); }
 unsigned examinedGroups(const Choices& choices) {
   unsigned bits = 0;
   for (Group g : kGroups) {
-    if (examines(choices.skill, g)) bits |= groupBit(g);
+    if (skillChoiceExamines(choices.skill, g)) bits |= groupBit(g);
   }
   return bits;
 }
@@ -33,9 +33,9 @@ void countThing(std::int64_t type, unsigned groups, bool friendly, const LevelId
   for (Group g : kGroups) {
     if ((groups & groupBit(g)) != 0) ++tallies[g].counts[slot - 1U];
   }
-  if (row.column == Column::SPM && level.episode == 3 && level.mission == 8) boss.spm = true;
-  if (row.column == Column::CYB && level.episode == 2 && level.mission == 8) boss.cyb = true;
-  if (row.column == Column::BS && level.map == 30) boss.bs = true;
+  if (row.column == Column::SPM && level.episode == 3 && level.mission == 8) boss.spiderMastermind = true;
+  if (row.column == Column::CYB && level.episode == 2 && level.mission == 8) boss.cyberdemon = true;
+  if (row.column == Column::BS && level.map == 30) boss.bossBrain = true;
 }
 
 void countLine(LineClass kind, LinedefTally& tally) {
@@ -67,7 +67,7 @@ LineClass hexenLine(std::int64_t special, std::int64_t flagsArgument, bool monst
 }  // namespace
 
 void spendBossFlags(SectorTally& tally, BossFlags& boss) {
-  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
+  tally.ends += static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
   boss = BossFlags{};
 }
 

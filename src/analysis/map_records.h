@@ -1,8 +1,9 @@
-// Record views of the binary level lumps that the Doom-format tally does not
-// read: the Hexen format's THINGS and LINEDEFS, and the 16-bit fields of the
-// Doom format's records that Boom's additions give a meaning. Fields are read
-// at fixed offsets, little-endian; a field that lies past the end of a cut
-// record reads as 0.
+// The records of a level's THINGS, LINEDEFS and SECTORS lumps: each field's
+// offset within its record, read with the little-endian helpers of
+// le_bytes.h, never through casts or packed structs. Only the fields the
+// counts read are used; the others are named so that a record reads whole.
+// The Doom format's records, then the Hexen format's THINGS and LINEDEFS
+// (its SECTORS are the Doom format's).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,80 @@
 
 namespace maplog {
 
-// One record of a lump, however short the lump's last record is.
+// A THINGS record, 10 bytes.
+struct ThingRecord {
+  static constexpr std::size_t kSize = 10;
+  static constexpr std::size_t kX = 0;      // signed 16-bit map position
+  static constexpr std::size_t kY = 2;
+  static constexpr std::size_t kAngle = 4;  // signed 16-bit, degrees
+  static constexpr std::size_t kType = 6;   // unsigned 16-bit thing type
+  static constexpr std::size_t kFlags = 8;  // 16-bit; the counts read its low byte only
+  // A record counts when it holds the flags' low byte: a trailing 9-byte
+  // remainder still counts, since the last byte is unused.
+  static constexpr std::size_t kBytesCounted = kFlags + 1;
+};
+
+// A LINEDEFS record, 14 bytes.
+struct LinedefRecord {
+  static constexpr std::size_t kSize = 14;
+  static constexpr std::size_t kStartVertex = 0;  // unsigned 16-bit vertex numbers
+  static constexpr std::size_t kEndVertex = 2;
+  static constexpr std::size_t kFlags = 4;
+  static constexpr std::size_t kSpecial = 6;      // 16-bit; the counts read its low byte only
+  static constexpr std::size_t kTag = 8;
+  static constexpr std::size_t kRightSide = 10;   // sidedef numbers
+  static constexpr std::size_t kLeftSide = 12;
+  // A record counts when it holds the special's low byte.
+  static constexpr std::size_t kBytesCounted = kSpecial + 1;
+};
+
+// A SECTORS record, 26 bytes.
+struct SectorRecord {
+  static constexpr std::size_t kSize = 26;
+  static constexpr std::size_t kFloorHeight = 0;    // signed 16-bit
+  static constexpr std::size_t kCeilingHeight = 2;
+  static constexpr std::size_t kFloorFlat = 4;      // 8 name characters
+  static constexpr std::size_t kCeilingFlat = 12;   // 8 name characters
+  static constexpr std::size_t kLight = 20;
+  static constexpr std::size_t kSpecial = 22;       // 16-bit; the counts read its low byte only
+  static constexpr std::size_t kTag = 24;
+  // The format fixes that a record counts once its first 25 bytes are
+  // present: up to the tag's low byte, though the tag is never read.
+  static constexpr std::size_t kBytesCounted = kTag + 1;
+};
+
+// A Hexen-format THINGS record, 20 bytes.
+struct HexenThingRecord {
+  static constexpr std::size_t kSize = 20;
+  static constexpr std::size_t kTid = 0;        // unsigned 16-bit thing id for scripts
+  static constexpr std::size_t kX = 2;          // signed 16-bit map position
+  static constexpr std::size_t kY = 4;
+  static constexpr std::size_t kZ = 6;          // signed 16-bit height above the floor
+  static constexpr std::size_t kAngle = 8;      // signed 16-bit, degrees
+  static constexpr std::size_t kType = 10;      // unsigned 16-bit thing type
+  static constexpr std::size_t kFlags = 12;     // 16-bit: skill bits 1/2/4, single-player 256, ...
+  static constexpr std::size_t kSpecial = 14;   // action special, 1 byte
+  static constexpr std::size_t kArgs = 15;      // its five arguments, 1 byte each
+  // A record counts when it holds its type and flags.
+  static constexpr std::size_t kBytesCounted = kFlags + 2;
+};
+
+// A Hexen-format LINEDEFS record, 16 bytes.
+struct HexenLinedefRecord {
+  static constexpr std::size_t kSize = 16;
+  static constexpr std::size_t kStartVertex = 0;  // unsigned 16-bit vertex numbers
+  static constexpr std::size_t kEndVertex = 2;
+  static constexpr std::size_t kFlags = 4;        // 16-bit, the activation in bits 10 to 12
+  static constexpr std::size_t kSpecial = 6;      // action special, 1 byte
+  static constexpr std::size_t kArgs = 7;         // its five arguments, 1 byte each
+  static constexpr std::size_t kRightSide = 12;   // sidedef numbers
+  static constexpr std::size_t kLeftSide = 14;
+  // A record counts when it holds its special, as in the Doom format.
+  static constexpr std::size_t kBytesCounted = kSpecial + 1;
+};
+
+// One record of a lump, however short the lump's last record is: a field that
+// lies past the end of a cut record reads as 0.
 class RecordView {
  public:
   RecordView(std::span<const std::uint8_t> lump, std::size_t offset, std::size_t size)
@@ -24,62 +98,10 @@ class RecordView {
   std::span<const std::uint8_t> bytes_;
 };
 
-// Records of recordSize bytes in a lump of `bytes` bytes that have their
-// first `needed` bytes: the rule the Doom-format tally uses for a cut last record.
+// Records of recordSize bytes in a lump of `bytes` bytes that hold their
+// first `needed` bytes (a record's kBytesCounted).
 constexpr std::size_t recordsHolding(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
   return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
 }
-
-// Hexen-format THINGS record, 20 bytes.
-struct HexenThingField {
-  static constexpr std::size_t kSize = 20;
-  static constexpr std::size_t kTid = 0;    // u16, thing id for scripts
-  static constexpr std::size_t kX = 2;      // s16
-  static constexpr std::size_t kY = 4;      // s16
-  static constexpr std::size_t kZ = 6;      // s16, height above the floor
-  static constexpr std::size_t kAngle = 8;  // u16
-  static constexpr std::size_t kType = 10;  // u16, the thing type
-  static constexpr std::size_t kFlags = 12;  // u16: skill bits 1/2/4, single-player 0x100, ...
-  static constexpr std::size_t kSpecial = 14;  // u8, action special
-  static constexpr std::size_t kArgs = 15;     // u8[5]
-  // A record counts when its type and flags are present.
-  static constexpr std::size_t kNeeded = kFlags + 2;
-};
-
-// Hexen-format LINEDEFS record, 16 bytes.
-struct HexenLinedefField {
-  static constexpr std::size_t kSize = 16;
-  static constexpr std::size_t kStart = 0;    // u16, start vertex
-  static constexpr std::size_t kEnd = 2;      // u16, end vertex
-  static constexpr std::size_t kFlags = 4;    // u16, with the activation in bits 10 to 12
-  static constexpr std::size_t kSpecial = 6;  // u8, action special
-  static constexpr std::size_t kArgs = 7;     // u8[5]
-  static constexpr std::size_t kRight = 12;   // u16, right sidedef
-  static constexpr std::size_t kLeft = 14;    // u16, left sidedef
-  // A record counts when its special is present, as in the Doom format.
-  static constexpr std::size_t kNeeded = kSpecial + 1;
-};
-
-// The Doom-format fields read as whole 16-bit words (THINGS 10 bytes,
-// LINEDEFS 14, SECTORS 26); SECTORS is the same in the Hexen format.
-struct DoomThingField {
-  static constexpr std::size_t kSize = 10;
-  static constexpr std::size_t kType = 6;
-  static constexpr std::size_t kFlags = 8;
-  static constexpr std::size_t kNeeded = 9;  // as the Doom-format tally counts a cut record
-};
-
-struct DoomLinedefField {
-  static constexpr std::size_t kSize = 14;
-  static constexpr std::size_t kFlags = 4;
-  static constexpr std::size_t kSpecial = 6;
-  static constexpr std::size_t kNeeded = 7;
-};
-
-struct SectorField {
-  static constexpr std::size_t kSize = 26;
-  static constexpr std::size_t kSpecial = 22;
-  static constexpr std::size_t kNeeded = 25;
-};
 
 }  // namespace maplog

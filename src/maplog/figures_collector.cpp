@@ -97,7 +97,7 @@ void FiguresCollector::finishLevel() {
   const auto groupsOf = [&](const ThingTallies& tallies) {
     std::vector<GroupFigures> groups;
     for (Group group : kGroups) {
-      if (examines(request_.choices.skill, group)) groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
+      if (skillChoiceExamines(request_.choices.skill, group)) groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
     }
     return groups;
   };

@@ -10,7 +10,7 @@
 #include "maplog/level_formats.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 
 namespace maplog {
 class ReadOnlyFile;
@@ -25,7 +25,7 @@ bool isLevelMarker(std::string_view entryName);
 // The entry's name up to its first NUL.
 std::string entryName(const DirEntry& entry);
 
-class FiguresCollector : public TallyFrontEnd {
+class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`. The file is the one walked: a
   // Hexen-format or UDMF level, and every level's extended figures, are

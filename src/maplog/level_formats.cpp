@@ -51,9 +51,9 @@ struct LevelFormatCounter::Rules {
 
 namespace {
 
-constexpr LevelFormatCounter::Rules kHexenRules{HexenThingField::kSize, HexenLinedefField::kSize, tallyHexenThings,
+constexpr LevelFormatCounter::Rules kHexenRules{HexenThingRecord::kSize, HexenLinedefRecord::kSize, tallyHexenThings,
                                                 tallyHexenLinedefs, tallyZdoomSectors};
-constexpr LevelFormatCounter::Rules kExtendedRules{DoomThingField::kSize, DoomLinedefField::kSize, extendedThings,
+constexpr LevelFormatCounter::Rules kExtendedRules{ThingRecord::kSize, LinedefRecord::kSize, extendedThings,
                                                    tallyLinedefsExtended, tallySectorsExtended};
 
 }  // namespace
@@ -86,7 +86,7 @@ LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, con
     };
     const std::size_t recordSize = *kind == LumpKind::Things     ? rules.thingSize
                                    : *kind == LumpKind::Linedefs ? rules.linedefSize
-                                                                 : SectorField::kSize;
+                                                                 : SectorRecord::kSize;
     std::array<PartCounts, kMaxLumpParts> parts{};
     std::size_t used = 1;
     const LumpExtent extent = lumpExtent(entry.lump, file_.length());
