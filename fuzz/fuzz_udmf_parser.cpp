@@ -80,7 +80,8 @@ void checkCounts(std::string_view text, std::size_t blocks) {
     fail("more linedef figures than blocks");
   }
   // Each sector adds at most one to each count, and the boss end at most 1.
-  if (multi.sectors.secrets > static_cast<std::int64_t>(blocks) || multi.sectors.ends > static_cast<std::int64_t>(blocks) + 1) {
+  if (multi.sectors.secrets > static_cast<std::int64_t>(blocks) ||
+      multi.sectors.ends > static_cast<std::int64_t>(blocks) + 1) {
     fail("more sector figures than blocks");
   }
 }

@@ -68,27 +68,54 @@ constexpr std::uint16_t kPlayerUse = 1 << 10;
 // Every counted Hexen special, and the ones that are deliberately not counted.
 const std::vector<HexenLineCase>& hexenLineCases() {
   static const std::vector<HexenLineCase> cases{
-      {{28}, LineClass::Crusher},   {{42}, LineClass::Crusher},    {{43}, LineClass::Crusher},
-      {{44}, LineClass::Crusher},   {{45}, LineClass::Crusher},    {{46}, LineClass::Crusher},
-      {{94}, LineClass::Crusher},   {{97}, LineClass::Crusher},    {{99}, LineClass::Crusher},
-      {{104}, LineClass::Crusher},  {{168}, LineClass::Crusher},   {{169}, LineClass::Crusher},
-      {{195}, LineClass::Crusher},  {{196}, LineClass::Crusher},   {{197}, LineClass::Crusher},
-      {{205}, LineClass::Crusher},  {{254}, LineClass::Crusher},   {{255}, LineClass::Crusher},
-      {{70}, LineClass::Teleporter}, {{71}, LineClass::Teleporter}, {{154}, LineClass::Teleporter},
-      {{215}, LineClass::Teleporter}, {{243}, LineClass::Exit},     {{244}, LineClass::SecretExit},
+      {{28}, LineClass::Crusher},
+      {{42}, LineClass::Crusher},
+      {{43}, LineClass::Crusher},
+      {{44}, LineClass::Crusher},
+      {{45}, LineClass::Crusher},
+      {{46}, LineClass::Crusher},
+      {{94}, LineClass::Crusher},
+      {{97}, LineClass::Crusher},
+      {{99}, LineClass::Crusher},
+      {{104}, LineClass::Crusher},
+      {{168}, LineClass::Crusher},
+      {{169}, LineClass::Crusher},
+      {{195}, LineClass::Crusher},
+      {{196}, LineClass::Crusher},
+      {{197}, LineClass::Crusher},
+      {{205}, LineClass::Crusher},
+      {{254}, LineClass::Crusher},
+      {{255}, LineClass::Crusher},
+      {{70}, LineClass::Teleporter},
+      {{71}, LineClass::Teleporter},
+      {{154}, LineClass::Teleporter},
+      {{215}, LineClass::Teleporter},
+      {{243}, LineClass::Exit},
+      {{244}, LineClass::SecretExit},
       // Judgement calls: a new map or the end of the game leaves the level.
-      {{74}, LineClass::Exit}, {{75}, LineClass::Exit},
+      {{74}, LineClass::Exit},
+      {{75}, LineClass::Exit},
       // Generic_Floor and Generic_Ceiling crush only with flag 16 in arg 4.
-      {{200, {1, 8, 64, 0, 16}}, LineClass::Crusher}, {{201, {1, 8, 64, 0, 16 | 8}}, LineClass::Crusher},
-      {{200, {1, 8, 64, 0, 8}}, LineClass::None}, {{201, {16, 16, 16, 16, 0}}, LineClass::None},
+      {{200, {1, 8, 64, 0, 16}}, LineClass::Crusher},
+      {{201, {1, 8, 64, 0, 16 | 8}}, LineClass::Crusher},
+      {{200, {1, 8, 64, 0, 8}}, LineClass::None},
+      {{201, {16, 16, 16, 16, 0}}, LineClass::None},
       // A teleporter only monsters set off is no teleporter; a used one is.
-      {{70, {}, kMonsterCross}, LineClass::None}, {{70, {}, kPlayerUse}, LineClass::Teleporter},
+      {{70, {}, kMonsterCross}, LineClass::None},
+      {{70, {}, kPlayerUse}, LineClass::Teleporter},
       {{243, {}, kMonsterCross}, LineClass::Exit},
       // Script-chosen and monster teleports, doors, polyobjects, nothing.
-      {{76}, LineClass::None}, {{77}, LineClass::None}, {{78}, LineClass::None}, {{39}, LineClass::None},
-      {{12}, LineClass::None}, {{1}, LineClass::None}, {{0}, LineClass::None},
+      {{76}, LineClass::None},
+      {{77}, LineClass::None},
+      {{78}, LineClass::None},
+      {{39}, LineClass::None},
+      {{12}, LineClass::None},
+      {{1}, LineClass::None},
+      {{0}, LineClass::None},
       // Doom-format numbers mean other things here: 11 is Door_Open, 52 Scroll_Wall.
-      {{11}, LineClass::None}, {{52}, LineClass::None}, {{124}, LineClass::None},
+      {{11}, LineClass::None},
+      {{52}, LineClass::None},
+      {{124}, LineClass::None},
   };
   return cases;
 }
@@ -109,12 +136,34 @@ struct SectorCase {
 
 TEST(HexenFormat, EachSectorTypeAndGeneralizedBitCounts) {
   const SectorCase cases[] = {
-      {75, "1/0/0"},      {68, "0/0/1"},  {69, "0/0/1"},  {71, "0/0/1"},   {80, "0/0/1"},     {82, "0/0/1"},
-      {83, "0/0/1"},      {84, "0/0/1"},  {85, "0/0/1"},  {105, "0/0/1"},  {115, "0/0/1"},    {116, "0/0/1"},
-      {0x0100, "0/0/1"},  {0x0200, "0/0/1"}, {0x0300, "0/0/1"}, {0x0400, "0/1/0"}, {0x0600, "0/1/1"},
-      {0x0400 | 71, "0/1/1"}, {0x0400 | 75, "1/1/0"}, {0x0300 | 75, "1/0/0"},
+      {75, "1/0/0"},
+      {68, "0/0/1"},
+      {69, "0/0/1"},
+      {71, "0/0/1"},
+      {80, "0/0/1"},
+      {82, "0/0/1"},
+      {83, "0/0/1"},
+      {84, "0/0/1"},
+      {85, "0/0/1"},
+      {105, "0/0/1"},
+      {115, "0/0/1"},
+      {116, "0/0/1"},
+      {0x0100, "0/0/1"},
+      {0x0200, "0/0/1"},
+      {0x0300, "0/0/1"},
+      {0x0400, "0/1/0"},
+      {0x0600, "0/1/1"},
+      {0x0400 | 71, "0/1/1"},
+      {0x0400 | 75, "1/1/0"},
+      {0x0300 | 75, "1/0/0"},
       // Doom-format numbers mean nothing here; wind, lights, friction neither.
-      {9, "0/0/0"}, {11, "0/0/0"}, {16, "0/0/0"}, {40, "0/0/0"}, {1, "0/0/0"}, {0x0800, "0/0/0"}, {0, "0/0/0"},
+      {9, "0/0/0"},
+      {11, "0/0/0"},
+      {16, "0/0/0"},
+      {40, "0/0/0"},
+      {1, "0/0/0"},
+      {0x0800, "0/0/0"},
+      {0, "0/0/0"},
   };
   for (const SectorCase& c : cases) {
     SectorTally tally;
@@ -127,14 +176,14 @@ TEST(HexenFormat, EachSectorTypeAndGeneralizedBitCounts) {
 // One Hexen-format level with every counted special once, counted by hand.
 struct HexenFixture {
   std::vector<HexenThingRecord> things{
-      {1},              // player 1 start, every group
-      {3004},           // HUM
-      {3001, 0x0101},   // IMP, easy only
-      {3002, 0x0104},   // DEM, hard only
-      {9, 0x0007},      // SRG without the single-player bit: multiplayer only
-      {3005, 0x2107},   // CAC, friendly: left out
-      {2012, 0x0100},   // MED with no skill bit: every group
-      {2001, 0x0702},   // SHT, medium, every mode
+      {1},             // player 1 start, every group
+      {3004},          // HUM
+      {3001, 0x0101},  // IMP, easy only
+      {3002, 0x0104},  // DEM, hard only
+      {9, 0x0007},     // SRG without the single-player bit: multiplayer only
+      {3005, 0x2107},  // CAC, friendly: left out
+      {2012, 0x0100},  // MED with no skill bit: every group
+      {2001, 0x0702},  // SHT, medium, every mode
   };
   std::vector<HexenLinedefRecord> lines;
   std::vector<SectorRecord> sectors{{75}, {69}, {71}, {0x0400}, {0x0400 | 0x0200}, {9}, {0}};
@@ -282,33 +331,84 @@ struct BoomLineCase {
 TEST(BoomExtended, EachLinedefTypeCountsAsItsTableSays) {
   const BoomLineCase cases[] = {
       // The Doom-format rows.
-      {11, LineClass::Exit}, {52, LineClass::Exit}, {51, LineClass::SecretExit}, {124, LineClass::SecretExit},
-      {39, LineClass::Teleporter}, {97, LineClass::Teleporter}, {6, LineClass::Crusher}, {25, LineClass::Crusher},
-      {41, LineClass::Crusher}, {43, LineClass::Crusher}, {44, LineClass::Crusher}, {49, LineClass::Crusher},
-      {55, LineClass::Crusher}, {56, LineClass::Crusher}, {57, LineClass::Crusher}, {65, LineClass::Crusher},
-      {72, LineClass::Crusher}, {73, LineClass::Crusher}, {74, LineClass::Crusher}, {77, LineClass::Crusher},
-      {94, LineClass::Crusher}, {141, LineClass::Crusher},
+      {11, LineClass::Exit},
+      {52, LineClass::Exit},
+      {51, LineClass::SecretExit},
+      {124, LineClass::SecretExit},
+      {39, LineClass::Teleporter},
+      {97, LineClass::Teleporter},
+      {6, LineClass::Crusher},
+      {25, LineClass::Crusher},
+      {41, LineClass::Crusher},
+      {43, LineClass::Crusher},
+      {44, LineClass::Crusher},
+      {49, LineClass::Crusher},
+      {55, LineClass::Crusher},
+      {56, LineClass::Crusher},
+      {57, LineClass::Crusher},
+      {65, LineClass::Crusher},
+      {72, LineClass::Crusher},
+      {73, LineClass::Crusher},
+      {74, LineClass::Crusher},
+      {77, LineClass::Crusher},
+      {94, LineClass::Crusher},
+      {141, LineClass::Crusher},
       // Boom's extended exits, crushers and teleporters.
-      {197, LineClass::Exit}, {198, LineClass::SecretExit}, {145, LineClass::Crusher}, {150, LineClass::Crusher},
-      {152, LineClass::Crusher}, {164, LineClass::Crusher}, {165, LineClass::Crusher}, {167, LineClass::Crusher},
-      {168, LineClass::Crusher}, {183, LineClass::Crusher}, {184, LineClass::Crusher}, {185, LineClass::Crusher},
-      {187, LineClass::Crusher}, {188, LineClass::Crusher}, {174, LineClass::Teleporter},
-      {195, LineClass::Teleporter}, {207, LineClass::Teleporter}, {208, LineClass::Teleporter},
-      {209, LineClass::Teleporter}, {210, LineClass::Teleporter}, {243, LineClass::Teleporter},
-      {244, LineClass::Teleporter}, {262, LineClass::Teleporter}, {263, LineClass::Teleporter},
+      {197, LineClass::Exit},
+      {198, LineClass::SecretExit},
+      {145, LineClass::Crusher},
+      {150, LineClass::Crusher},
+      {152, LineClass::Crusher},
+      {164, LineClass::Crusher},
+      {165, LineClass::Crusher},
+      {167, LineClass::Crusher},
+      {168, LineClass::Crusher},
+      {183, LineClass::Crusher},
+      {184, LineClass::Crusher},
+      {185, LineClass::Crusher},
+      {187, LineClass::Crusher},
+      {188, LineClass::Crusher},
+      {174, LineClass::Teleporter},
+      {195, LineClass::Teleporter},
+      {207, LineClass::Teleporter},
+      {208, LineClass::Teleporter},
+      {209, LineClass::Teleporter},
+      {210, LineClass::Teleporter},
+      {243, LineClass::Teleporter},
+      {244, LineClass::Teleporter},
+      {262, LineClass::Teleporter},
+      {263, LineClass::Teleporter},
       // Monster-only teleporters are none (267's low byte 11 is no exit here).
-      {125, LineClass::None}, {126, LineClass::None}, {264, LineClass::None}, {265, LineClass::None},
-      {266, LineClass::None}, {267, LineClass::None}, {268, LineClass::None}, {269, LineClass::None},
+      {125, LineClass::None},
+      {126, LineClass::None},
+      {264, LineClass::None},
+      {265, LineClass::None},
+      {266, LineClass::None},
+      {267, LineClass::None},
+      {268, LineClass::None},
+      {269, LineClass::None},
       // Generalized crushers, and floors and ceilings with the crush bit.
-      {0x2F80, LineClass::Crusher}, {0x2FFF, LineClass::Crusher}, {0x6000 | 0x1000, LineClass::Crusher},
-      {0x7FFF, LineClass::Crusher}, {0x4000 | 0x1000, LineClass::Crusher}, {0x5FFF, LineClass::Crusher},
+      {0x2F80, LineClass::Crusher},
+      {0x2FFF, LineClass::Crusher},
+      {0x6000 | 0x1000, LineClass::Crusher},
+      {0x7FFF, LineClass::Crusher},
+      {0x4000 | 0x1000, LineClass::Crusher},
+      {0x5FFF, LineClass::Crusher},
       // A generalized ceiling down to the floor, as 41 and 43 are.
       {0x4000 | (4 << 7), LineClass::Crusher},
-      {0x6000, LineClass::None}, {0x6000 | (4 << 7), LineClass::None}, {0x4000, LineClass::None},
+      {0x6000, LineClass::None},
+      {0x6000 | (4 << 7), LineClass::None},
+      {0x4000, LineClass::None},
       {0x4000 | (3 << 7), LineClass::None},
       // Doors, locked doors, lifts, stairs; MBF21's scrollers; beyond the ranges.
-      {0x3C00, LineClass::None}, {0x3800, LineClass::None}, {0x3400, LineClass::None}, {0x3000, LineClass::None},
-      {0x2F7F, LineClass::None}, {1024, LineClass::None}, {0x8000, LineClass::None}, {0, LineClass::None},
+      {0x3C00, LineClass::None},
+      {0x3800, LineClass::None},
+      {0x3400, LineClass::None},
+      {0x3000, LineClass::None},
+      {0x2F7F, LineClass::None},
+      {1024, LineClass::None},
+      {0x8000, LineClass::None},
+      {0, LineClass::None},
       {267 + 256, LineClass::None},
   };
   for (const BoomLineCase& c : cases) {
@@ -321,16 +421,36 @@ TEST(BoomExtended, EachLinedefTypeCountsAsItsTableSays) {
 TEST(BoomExtended, EachSectorSpecialAndGeneralizedBitCounts) {
   const SectorCase cases[] = {
       // Below 32 the Doom meaning.
-      {9, "0/1/0"}, {11, "1/0/0"}, {4, "0/0/1"}, {5, "0/0/1"}, {7, "0/0/1"}, {16, "0/0/1"}, {17, "0/0/0"},
+      {9, "0/1/0"},
+      {11, "1/0/0"},
+      {4, "0/0/1"},
+      {5, "0/0/1"},
+      {7, "0/0/1"},
+      {16, "0/0/1"},
+      {17, "0/0/0"},
       // The damage bits, the secret bit, and both at once.
-      {0x20, "0/0/1"}, {0x40, "0/0/1"}, {0x60, "0/0/1"}, {0x80, "0/1/0"}, {0xA0, "0/1/1"}, {0x80 | 1, "0/1/0"},
+      {0x20, "0/0/1"},
+      {0x40, "0/0/1"},
+      {0x60, "0/0/1"},
+      {0x80, "0/1/0"},
+      {0xA0, "0/1/1"},
+      {0x80 | 1, "0/1/0"},
       // From 32 up the low bits are lighting only; 4 still sets the damage bits.
-      {0x80 | 4, "0/1/1"}, {0x100 | 4, "0/0/1"}, {0x80 | 9, "0/1/0"}, {0x100 | 11, "0/0/0"}, {32 | 9, "0/0/1"},
+      {0x80 | 4, "0/1/1"},
+      {0x100 | 4, "0/0/1"},
+      {0x80 | 9, "0/1/0"},
+      {0x100 | 11, "0/0/0"},
+      {32 | 9, "0/0/1"},
       // Friction and wind change nothing.
-      {0x100, "0/0/0"}, {0x200, "0/0/0"},
+      {0x100, "0/0/0"},
+      {0x200, "0/0/0"},
       // MBF21's alternate damage mode: 0 and 1 kill, 2 and 3 end the level.
-      {0x1000, "0/0/1"}, {0x1000 | 0x20, "0/0/1"}, {0x1000 | 0x40, "1/0/0"}, {0x1000 | 0x60, "1/0/0"},
-      {0x1000 | 0x80, "0/1/1"}, {0x2000, "0/0/0"},
+      {0x1000, "0/0/1"},
+      {0x1000 | 0x20, "0/0/1"},
+      {0x1000 | 0x40, "1/0/0"},
+      {0x1000 | 0x60, "1/0/0"},
+      {0x1000 | 0x80, "0/1/1"},
+      {0x2000, "0/0/0"},
   };
   for (const SectorCase& c : cases) {
     SectorTally tally;
@@ -350,18 +470,24 @@ struct BoomThingCase {
 TEST(BoomExtended, ThingFlagsOfBoomAndMbf) {
   const BoomThingCase cases[] = {
       // Multiplayer-only is bit 16 alone: 48 and 112 are too, unlike the Doom-format rule.
-      {{3004, 16}, false, Column::HUM, "000"}, {{3004, 16 | 7}, true, Column::HUM, "111"},
-      {{3004, 32 | 16 | 7}, false, Column::HUM, "000"}, {{3004, 64 | 16 | 1}, false, Column::HUM, "000"},
+      {{3004, 16}, false, Column::HUM, "000"},
+      {{3004, 16 | 7}, true, Column::HUM, "111"},
+      {{3004, 32 | 16 | 7}, false, Column::HUM, "000"},
+      {{3004, 64 | 16 | 1}, false, Column::HUM, "000"},
       // Not in deathmatch and not in coop change nothing.
-      {{3004, 32 | 64 | 7}, false, Column::HUM, "111"}, {{3004, 32 | 2}, true, Column::HUM, "010"},
+      {{3004, 32 | 64 | 7}, false, Column::HUM, "111"},
+      {{3004, 32 | 2}, true, Column::HUM, "010"},
       // A friendly monster is left out; a friendly pick-up is not a monster.
-      {{3004, 128 | 7}, false, Column::HUM, "000"}, {{3004, 128 | 7}, true, Column::HUM, "000"},
+      {{3004, 128 | 7}, false, Column::HUM, "000"},
+      {{3004, 128 | 7}, true, Column::HUM, "000"},
       {{2012, 128 | 7}, false, Column::MED, "111"},
       // The reserved bit voids the bits above the multiplayer bit, and only those.
-      {{3004, 256 | 128 | 7}, false, Column::HUM, "111"}, {{3004, 256 | 32 | 4}, false, Column::HUM, "001"},
+      {{3004, 256 | 128 | 7}, false, Column::HUM, "111"},
+      {{3004, 256 | 32 | 4}, false, Column::HUM, "001"},
       {{3004, 256 | 16 | 7}, false, Column::HUM, "000"},
       // The Doom-format skill rule: no skill bit is every group.
-      {{3004, 0}, false, Column::HUM, "111"}, {{3004, 8}, false, Column::HUM, "111"},
+      {{3004, 0}, false, Column::HUM, "111"},
+      {{3004, 8}, false, Column::HUM, "111"},
   };
   for (const BoomThingCase& c : cases) {
     ThingTallies tallies;
@@ -374,9 +500,9 @@ TEST(BoomExtended, ThingFlagsOfBoomAndMbf) {
 // One Boom level with each generalized type, counted by hand.
 TEST(BoomExtended, FixtureLevelGivesTheHandCountedFigures) {
   const std::vector<ThingRecord> things{{1}, {3004, 7}, {3001, 48 | 7}, {3002, 128 | 7}, {2012, 256 | 128 | 1}};
-  const std::vector<LinedefRecord> lines{{11},  {197},    {198},           {0x2F85},           {0x6000 | 0x1000},
-                                         {0x4000 | 0x1000}, {0x4000 | (4 << 7)}, {164}, {207}, {243}, {267},
-                                         {0x3C00}};
+  const std::vector<LinedefRecord> lines{
+      {11},  {197}, {198}, {0x2F85}, {0x6000 | 0x1000}, {0x4000 | 0x1000}, {0x4000 | (4 << 7)},
+      {164}, {207}, {243}, {267},    {0x3C00}};
   const std::vector<SectorRecord> sectors{{9}, {0x80}, {0x60}, {0xA0}, {0x1000 | 0x40}, {11}, {0x100}};
   const LevelCounts counts =
       countDoomExtended(thingsLump(things), linedefsLump(lines), sectorsLump(sectors), kAllSkills, {});

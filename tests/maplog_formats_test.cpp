@@ -33,17 +33,14 @@ std::vector<json> levelsOf(const ProgramRun& run) { return recordsOfKind(parseJs
 Bytes threeFormats() {
   WadBuilder wad;
   wad.level("MAP01",
-            {{1, 7},            // player 1 start
-             {3004, 7},         // HUM
-             {3001, 16 | 32 | 7},  // IMP, multiplayer only (flags 55: the report counts it)
-             {3002, 128 | 7},   // DEM, friendly: left out of the extended figures
+            {{1, 7},                  // player 1 start
+             {3004, 7},               // HUM
+             {3001, 16 | 32 | 7},     // IMP, multiplayer only (flags 55: the report counts it)
+             {3002, 128 | 7},         // DEM, friendly: left out of the extended figures
              {2012, 256 | 128 | 1}},  // MED, easy: the reserved bit voids the rest
-            {{11}, {197}, {198}, {0x2F85}, {0x6000 | 0x1000}, {207}, {267}},
-            {{9}, {0x80}, {0x60}, {0x1000 | 0x40}}, 6);
-  wad.hexenLevel("MAP02",
-                 {{1}, {3004, 0x0101}, {9, 0x0007}, {3005, 0x2107}},
-                 {{243}, {74}, {244}, {42}, {200, {1, 8, 64, 0, 16}}, {70}, {70, {}, 2 << 10}},
-                 {{75}, {71}, {0x0400}});
+            {{11}, {197}, {198}, {0x2F85}, {0x6000 | 0x1000}, {207}, {267}}, {{9}, {0x80}, {0x60}, {0x1000 | 0x40}}, 6);
+  wad.hexenLevel("MAP02", {{1}, {3004, 0x0101}, {9, 0x0007}, {3005, 0x2107}},
+                 {{243}, {74}, {244}, {42}, {200, {1, 8, 64, 0, 16}}, {70}, {70, {}, 2 << 10}}, {{75}, {71}, {0x0400}});
   wad.udmfLevel("MAP03",
                 "namespace = \"zdoom\";\n"
                 "thing { type = 3004; skill3 = true; single = true; }\n"
@@ -141,7 +138,8 @@ TEST(MaplogFormats, TextShowsTheExtendedFiguresOnlyWithTheOption) {
   ASSERT_EQ(extended.exitStatus, 0) << extended.err;
   EXPECT_TRUE(plain.out.starts_with("three.wad: PWAD, 3 levels\n"));
   EXPECT_TRUE(extended.out.starts_with("three.wad: PWAD, 3 levels, extended figures\n"));
-  const std::vector<std::string> columns{"MONST", "EXITS", "SEXIT", "CRUSH", "TELEP", "ENDS", "SECR", "DMGFL", "REJECT"};
+  const std::vector<std::string> columns{"MONST", "EXITS", "SEXIT", "CRUSH", "TELEP",
+                                         "ENDS",  "SECR",  "DMGFL", "REJECT"};
   const auto cells = [&](const std::string& text, const std::string& level) {
     const std::map<std::string, std::string> row = rowOf(text, level);
     std::string out;
@@ -177,7 +175,8 @@ TEST(MaplogFormats, WadcHexenExamplesEndToEnd) {
     EXPECT_EQ(level["format"], "hexen");
   }
   EXPECT_EQ(levels[0]["counted"], false);
-  EXPECT_EQ(levels[0]["uncounted_reason"], "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom");
+  EXPECT_EQ(levels[0]["uncounted_reason"],
+            "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom");
   EXPECT_EQ(levels[1]["counted"], false);
   EXPECT_EQ(levels[1]["uncounted_reason"],
             "thing type 3000 (Polyobject Anchor) is Hexen's: the level is made for Hexen, not Doom");

@@ -129,8 +129,8 @@ TEST(OtherFormatLevels, MapscopShowsTheLineBeforeTheEntryLineAtEverySpeed) {
       stripped.erase(stripped.find(line), line.size());
     }
     std::string expected = renamed.out;
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"BEHAVIOZ", "BEHAVIOR"}, {"TEXTMAQ", "TEXTMAP"}}) {
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::string>>{{"BEHAVIOZ", "BEHAVIOR"}, {"TEXTMAQ", "TEXTMAP"}}) {
       for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size())) {
         expected.replace(at, from.size(), to);
       }
@@ -140,8 +140,7 @@ TEST(OtherFormatLevels, MapscopShowsTheLineBeforeTheEntryLineAtEverySpeed) {
       // With entry lines, the line comes right before the format entry's line.
       const std::size_t line = real.out.find(kHexenLine + "\n");
       const std::size_t next = line + kHexenLine.size() + 1;
-      EXPECT_NE(real.out.substr(next, real.out.find('\n', next) - next).find("BEHAVIOR"), std::string::npos)
-          << speed;
+      EXPECT_NE(real.out.substr(next, real.out.find('\n', next) - next).find("BEHAVIOR"), std::string::npos) << speed;
     }
   }
 }

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         ParseCase{"comments_and_case",
                   "// a comment\nNameSpace = \"doom\"; /* block\ncomment */ THING\n{\n  Type = 1; // end\n}\n",
-                  "NameSpace=s:doom\nTHING{Type=i:1}\n", {}},
+                  "NameSpace=s:doom\nTHING{Type=i:1}\n",
+                  {}},
         ParseCase{"escapes", "comment = \"say \\\"hi\\\" \\\\ now\";", "comment=s:say \"hi\" \\ now\n", {}},
         ParseCase{"empty_blocks_and_text", "  \n\t", "", {}},
         ParseCase{"missing_equals",
@@ -81,10 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "thing { type = 9\n skill2 = true; single = true; }",
                   "thing{single=t:true}\n",
                   {"TEXTMAP 2:2: expected ';'"}},
-        ParseCase{"missing_value", "sector { special = ; secret = true; }", "sector{secret=t:true}\n",
+        ParseCase{"missing_value",
+                  "sector { special = ; secret = true; }",
+                  "sector{secret=t:true}\n",
                   {"TEXTMAP 1:20: expected a value"}},
-        ParseCase{"missing_close_brace_keeps_the_block", "linedef { special = 243;\n",
-                  "linedef{special=i:243}\n", {"TEXTMAP 2:1: expected '}'"}},
+        ParseCase{"missing_close_brace_keeps_the_block",
+                  "linedef { special = 243;\n",
+                  "linedef{special=i:243}\n",
+                  {"TEXTMAP 2:1: expected '}'"}},
         ParseCase{"bad_key_and_stray_characters",
                   "3d = 1;\nthing { (type) = 1; type = 2; }\n} x = 1;",
                   "thing{type=i:2}\nx=i:1\n",
@@ -94,12 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "thing { type = 99999999999999999999; skill3 = true; }",
                   "thing{skill3=t:true}\n",
                   {"TEXTMAP 1:16: number out of range"}},
-        ParseCase{"unterminated_string", "namespace = \"zdoom;\nthing { type = 1; }",
-                  "", {"TEXTMAP 1:13: unterminated string"}},
-        ParseCase{"unterminated_comment", "thing { type = 1; } /* never closed", "thing{type=i:1}\n",
+        ParseCase{"unterminated_string",
+                  "namespace = \"zdoom;\nthing { type = 1; }",
+                  "",
+                  {"TEXTMAP 1:13: unterminated string"}},
+        ParseCase{"unterminated_comment",
+                  "thing { type = 1; } /* never closed",
+                  "thing{type=i:1}\n",
                   {"TEXTMAP 1:21: unterminated comment"}},
-        ParseCase{"block_after_key_without_value", "thing { type = 1; }\nvertex { x = 1.0 y = 2.0; }\n",
-                  "thing{type=i:1}\nvertex{}\n", {"TEXTMAP 2:18: expected ';'"}}),
+        ParseCase{"block_after_key_without_value",
+                  "thing { type = 1; }\nvertex { x = 1.0 y = 2.0; }\n",
+                  "thing{type=i:1}\nvertex{}\n",
+                  {"TEXTMAP 2:18: expected ';'"}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(UdmfParse, NoticesStopAtTenAndSayHowManyMore) {
@@ -257,8 +268,7 @@ TEST(UdmfLevel, MalformedTextCountsWhatParsedWithNotices) {
   // The second thing lost its type; the linedef's missing ';' ends at its '}'.
   EXPECT_EQ(counts.things[Group::Easy][Column::HUM], 2);
   EXPECT_EQ(counts.linedefs.exits, 0);
-  EXPECT_EQ(counts.notices,
-            (std::vector<std::string>{"TEXTMAP 3:14: expected '='", "TEXTMAP 4:25: expected ';'"}));
+  EXPECT_EQ(counts.notices, (std::vector<std::string>{"TEXTMAP 3:14: expected '='", "TEXTMAP 4:25: expected ';'"}));
 }
 
 // Every cut of a whole level: the reading ends, and no count is ever larger

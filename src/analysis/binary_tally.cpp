@@ -66,8 +66,7 @@ constexpr std::array<bool, kColumnCount + 1> kMonsterSlots = [] {
 // apart and dropped at the end, so no record needs a branch of its own.
 // With `foreignType`, the first type of Hexen's own is noted there.
 void tallyThingRecords(std::span<const std::uint8_t> records, const ThingLayout& layout, const Choices& choices,
-                       const LevelIdentity& level, ThingTallies& tallies, BossFlags& boss,
-                       std::int64_t* foreignType) {
+                       const LevelIdentity& level, ThingTallies& tallies, BossFlags& boss, std::int64_t* foreignType) {
   Lanes examined = 0;
   for (Group g : kGroups) {
     if (skillChoiceExamines(choices.skill, g)) examined |= lane(static_cast<unsigned>(g));
@@ -198,7 +197,8 @@ void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& 
   std::array<std::int64_t, 5> perClass{};
   const std::size_t total = recordsHolding(records.size(), F::kSize, F::kBytesCounted);
   const std::size_t whole = std::min(total, records.size() / F::kSize);
-  for (std::size_t i = 0; i < whole; ++i) ++perClass[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
+  for (std::size_t i = 0; i < whole; ++i)
+    ++perClass[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
   if (total > whole) {
     ++perClass[static_cast<std::size_t>(table[RecordView(records, whole * F::kSize, F::kSize).u16(F::kSpecial)])];
   }

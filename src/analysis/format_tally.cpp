@@ -20,7 +20,6 @@ unsigned examinedGroups(const Choices& choices) {
   return bits;
 }
 
-
 // Adds one thing to the groups in `groups`, unless its type has no column or
 // it is a friendly monster; a counted boss raises its flag on its own level.
 void countThing(std::int64_t type, unsigned groups, bool friendly, const LevelIdentity& level, ThingTallies& tallies,
@@ -67,7 +66,8 @@ LineClass hexenLine(std::int64_t special, std::int64_t flagsArgument, bool monst
 }  // namespace
 
 void spendBossFlags(SectorTally& tally, BossFlags& boss) {
-  tally.ends += static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
+  tally.ends +=
+      static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
   boss = BossFlags{};
 }
 
@@ -80,8 +80,7 @@ std::string hexenLevelReason(std::int64_t type) {
 // ---- Hexen format ----------------------------------------------------------
 
 LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<const std::uint8_t> linedefs,
-                            std::span<const std::uint8_t> sectors, const Choices& choices,
-                            const LevelIdentity& level) {
+                            std::span<const std::uint8_t> sectors, const Choices& choices, const LevelIdentity& level) {
   LevelCounts counts;
   BossFlags boss;
   std::int64_t foreignType = 0;
@@ -133,8 +132,8 @@ std::int64_t integer(std::span<const UdmfField> fields, std::string_view key) {
 
 // The activation keys a player sets off a line with; a line with only
 // monster keys is one only monsters can set off.
-constexpr std::array<std::string_view, 7> kPlayerActivations{"playercross", "playeruse", "playerpush", "anycross",
-                                                              "impact", "missilecross", "playeruseback"};
+constexpr std::array<std::string_view, 7> kPlayerActivations{"playercross", "playeruse",    "playerpush",   "anycross",
+                                                             "impact",      "missilecross", "playeruseback"};
 constexpr std::array<std::string_view, 3> kMonsterActivations{"monstercross", "monsteruse", "monsterpush"};
 
 class UdmfCounter final : public UdmfHandler {
@@ -145,8 +144,8 @@ class UdmfCounter final : public UdmfHandler {
   void global(const UdmfField& field) override {
     if (!sameUdmfName(field.key, "namespace") || namespaceSeen_) return;
     namespaceSeen_ = true;
-    const std::string name = field.value.kind == UdmfValue::Kind::String ? udmfStringText(field.value.text)
-                                                                         : std::string(field.value.text);
+    const std::string name =
+        field.value.kind == UdmfValue::Kind::String ? udmfStringText(field.value.text) : std::string(field.value.text);
     for (const UdmfNamespace& row : kUdmfNamespaces) {
       if (sameUdmfName(row.name, name)) space_ = &row;
     }

@@ -22,8 +22,8 @@ struct LevelCounts {
   ThingTallies things;
   LinedefTally linedefs;
   SectorTally sectors;
-  bool counted = true;              // false: the figures above mean nothing
-  std::string reason;               // why, when not counted
+  bool counted = true;               // false: the figures above mean nothing
+  std::string reason;                // why, when not counted
   std::vector<std::string> notices;  // lines about malformed TEXTMAP text
 };
 
@@ -36,8 +36,7 @@ struct LevelCounts {
 // Doom format: a counted type 7 on E3M8, 16 on E2M8 or 88 on MAP30 adds an end
 // at the first sector record.
 LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<const std::uint8_t> linedefs,
-                            std::span<const std::uint8_t> sectors, const Choices& choices,
-                            const LevelIdentity& level);
+                            std::span<const std::uint8_t> sectors, const Choices& choices, const LevelIdentity& level);
 
 // The same, one lump at a time (a lump may come in chunks that hold whole
 // records but the last). `foreignType` is set to the first Hexen-only thing

@@ -108,7 +108,8 @@ std::optional<GameThingRow> hexenOnlyThing(std::int64_t type) {
 namespace {
 
 std::uint8_t markBits(const SectorMarks& m) {
-  return static_cast<std::uint8_t>((m.end ? kMarkEnd : 0) | (m.secret ? kMarkSecret : 0) | (m.damage ? kMarkDamage : 0));
+  return static_cast<std::uint8_t>((m.end ? kMarkEnd : 0) | (m.secret ? kMarkSecret : 0) |
+                                   (m.damage ? kMarkDamage : 0));
 }
 
 template <typename T, std::size_t N, typename Fill>
@@ -141,8 +142,7 @@ const std::array<LineClass, 256>& hexenLineClassTable() {
 }
 
 const std::array<std::uint8_t, 65536>& boomSectorMarkTable() {
-  static const auto table =
-      tableOf<std::uint8_t, 65536>([](std::int64_t s) { return markBits(boomSectorMarks(s)); });
+  static const auto table = tableOf<std::uint8_t, 65536>([](std::int64_t s) { return markBits(boomSectorMarks(s)); });
   return *table;
 }
 

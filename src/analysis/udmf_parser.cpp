@@ -237,7 +237,8 @@ std::optional<UdmfValue> numberValue(std::string_view word, bool& tooLarge) {
     return std::nullopt;
   }
   value.kind = UdmfValue::Kind::Integer;
-  value.integer = negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude) : static_cast<std::int64_t>(magnitude);
+  value.integer =
+      negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude) : static_cast<std::int64_t>(magnitude);
   value.number = static_cast<double>(value.integer);
   value.text = word;
   return value;

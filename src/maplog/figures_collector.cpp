@@ -97,7 +97,8 @@ void FiguresCollector::finishLevel() {
   const auto groupsOf = [&](const ThingTallies& tallies) {
     std::vector<GroupFigures> groups;
     for (Group group : kGroups) {
-      if (skillChoiceExamines(request_.choices.skill, group)) groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
+      if (!skillChoiceExamines(request_.choices.skill, group)) continue;
+      groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
     }
     return groups;
   };

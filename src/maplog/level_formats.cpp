@@ -76,9 +76,7 @@ LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, con
     // boss flags of the level become ends.
     const auto count = [&](std::span<const std::uint8_t> bytes, PartCounts& part, bool first) {
       switch (*kind) {
-        case LumpKind::Things:
-          rules.things(bytes, choices, level, part.things, part.boss, part.foreignType);
-          break;
+        case LumpKind::Things: rules.things(bytes, choices, level, part.things, part.boss, part.foreignType); break;
         case LumpKind::Linedefs: rules.linedefs(bytes, part.linedefs); break;
         case LumpKind::Sectors: rules.sectors(bytes, part.sectors, first ? boss : part.boss); break;
         case LumpKind::Reject: break;
@@ -128,8 +126,7 @@ LevelCounts LevelFormatCounter::udmf(const std::vector<DirEntry>& entries, const
     if (name.substr(0, name.find('\0')) != "TEXTMAP") continue;
     // The text is needed whole; its size is bounded by the file's.
     const std::span<const std::uint8_t> bytes = whole(entry.lump);
-    return countUdmfLevel(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), choices,
-                          level);
+    return countUdmfLevel(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), choices, level);
   }
   LevelCounts none;
   none.counted = false;
