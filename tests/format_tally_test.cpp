@@ -568,7 +568,9 @@ TEST(SpecialTables, LookupTablesAgreeWithTheRulesForEveryValue) {
     ASSERT_EQ(boomSectorMarkTable()[i], bits(boomSectorMarks(v))) << v;
     ASSERT_EQ(zdoomSectorMarkTable()[i], bits(zdoomSectorMarks(v))) << v;
     ASSERT_EQ(hexenOnlyTypeTable()[i], hexenOnlyThing(v).has_value()) << v;
-    if (v < 256) ASSERT_EQ(hexenLineClassTable()[i], hexenLineClass(v)) << v;
+    if (v < 256) {
+      ASSERT_EQ(hexenLineClassTable()[i], hexenLineClass(v)) << v;
+    }
   }
 }
 
