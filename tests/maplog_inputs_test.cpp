@@ -238,6 +238,22 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   EXPECT_EQ(cut.records.back()["path"], "cut.zip");
 }
 
+// An encrypted member (made with zip's -P) cannot be unpacked without its
+// passphrase: one error record, and the next member is read.
+TEST(MaplogArchives, AnEncryptedMemberIsAnErrorAndTheNextGoesOn) {
+  TempDir dir;
+  writeFile(dir.file("secret.wad"), smallWad(3001));
+  writeFile(dir.file("open.wad"), smallWad(3002));
+  const ProgramRun zip = runProgram("/bin/sh", "", dir.path(), 30.0,
+                                    {"-c", "zip -q -P pass set.zip secret.wad && zip -q set.zip open.wad"});
+  ASSERT_EQ(zip.exitStatus, 0) << zip.err;
+  const JsonRun run = maplog(dir.path(), {"set.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(sourcesOf(run.records),
+            (std::vector<std::string>{"set.zip:secret.wad !cannot unpack the member: Passphrase required for this entry",
+                                      "set.zip:open.wad"}));
+}
+
 // 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as
 // the UTF-8 bytes; a zip name that is not UTF-8 keeps its own bytes.
 TEST(MaplogArchives, UnicodeMemberNames) {
