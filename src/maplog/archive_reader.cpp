@@ -30,8 +30,8 @@ bool endsWithNoCase(std::string_view name, std::string_view suffix) {
                     [](char s, char n) { return s == ((n >= 'A' && n <= 'Z') ? static_cast<char>(n + 32) : n); });
 }
 
-constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip",   ".pk3",    ".pk7",    ".7z",     ".tar",
-                                                             ".tgz",   ".tar.gz", ".tar.xz", ".tar.bz2"};
+constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip", ".pk3",    ".pk7",    ".7z",     ".tar",
+                                                             ".tgz", ".tar.gz", ".tar.xz", ".tar.bz2"};
 
 // The archive formats read: every one libarchive knows but mtree, whose
 // entries name files on this machine's disk to be read in their place (and
