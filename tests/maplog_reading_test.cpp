@@ -200,6 +200,10 @@ TEST(MaplogOptions, SkillsAndGroupsGiveTheDialoguesSkillChoice) {
 TEST(MaplogMessages, ErrorAndProgressLines) {
   EXPECT_EQ(errorLine("a\tb\x7f.zip", std::string("x\ny.wad"), "gone"), "maplog: a?b?.zip:x?y.wad: gone\n");
   EXPECT_EQ(errorLine("p.wad", std::nullopt, "not a WAD file"), "maplog: p.wad: not a WAD file\n");
+  // UTF-8 names stay readable; an 8-bit control, alone or as UTF-8, does not
+  // reach the terminal.
+  EXPECT_EQ(errorLine("\xc3\x9c" "bung.wad", std::nullopt, "x"), "maplog: \xc3\x9c" "bung.wad: x\n");
+  EXPECT_EQ(errorLine("a\x9b" "2J\xc2\x9b" "2J.wad", std::nullopt, "x"), "maplog: a\xef\xbf\xbd" "2J?2J.wad: x\n");
   EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
   EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
   EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");
