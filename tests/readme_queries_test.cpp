@@ -190,7 +190,7 @@ TEST_F(ReadmeQueriesTest, EachReadyQueryPrintsWhatTheFiguresSay) {
 TEST_F(ReadmeQueriesTest, TheFirstThreeUseTheirIndexes) {
   const std::vector<std::string> queries = readmeQueries();
   ASSERT_EQ(queries.size(), 5U);
-  const char* const indexes[] = {"groups_by_monsters", "levels_by_secrets", "files_by_md5"};
+  const char* const indexes[] = {"groups_hard_by_monsters", "levels_secret_exits", "files_by_md5"};
   for (int i = 0; i < 3; ++i) {
     const std::string plan = sqliteQuery(db, "EXPLAIN QUERY PLAN " + queries[static_cast<std::size_t>(i)]);
     EXPECT_NE(plan.find(indexes[i]), std::string::npos) << plan;

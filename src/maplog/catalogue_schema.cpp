@@ -10,6 +10,9 @@ namespace maplog {
 namespace {
 
 // One row per run of maplog index, interrupted runs included.
+// The CHECK constraints are written with OR, not IN: SQLite builds a
+// temporary table for an IN list on every row it checks (a fifth of a first
+// run's time when they were written with IN).
 constexpr CatalogueColumn kRunsColumns[] = {
     {"id", "INTEGER PRIMARY KEY"},
     {"started_ns", "INTEGER NOT NULL"},  // nanoseconds since 1970-01-01 UTC
@@ -28,11 +31,11 @@ constexpr CatalogueColumn kSourcesColumns[] = {
     {"id", "INTEGER PRIMARY KEY"},
     {"path", "TEXT NOT NULL"},                // bytes that are not UTF-8 shown as U+FFFD
     {"path_bytes", "BLOB NOT NULL UNIQUE"},   // the path's exact bytes
-    {"kind", "TEXT NOT NULL CHECK (kind IN ('wad', 'archive'))"},
+    {"kind", "TEXT NOT NULL CHECK (kind = 'wad' OR kind = 'archive')"},
     {"size", "INTEGER NOT NULL"},
     {"mtime_ns", "INTEGER NOT NULL"},
     {"run", "INTEGER NOT NULL REFERENCES runs (id)"},  // the run that last read it
-    {"complete", "INTEGER NOT NULL CHECK (complete IN (0, 1))"},
+    {"complete", "INTEGER NOT NULL CHECK (complete = 0 OR complete = 1)"},
 };
 
 // One row per WAD: a WAD file, or one WAD member of an archive.
@@ -61,8 +64,8 @@ constexpr CatalogueColumn kLevelsColumns[] = {
     {"position", "INTEGER NOT NULL"},  // 1 for the file's first level
     {"name", "TEXT"},                  // null for lumps before any level marker
     {"name_bytes", "BLOB"},
-    {"format", "TEXT NOT NULL CHECK (format IN ('doom', 'hexen', 'udmf'))"},
-    {"counted", "INTEGER NOT NULL CHECK (counted IN (0, 1))"},
+    {"format", "TEXT NOT NULL CHECK (format = 'doom' OR format = 'hexen' OR format = 'udmf')"},
+    {"counted", "INTEGER NOT NULL CHECK (counted = 0 OR counted = 1)"},
     {"uncounted_reason", "TEXT"},
     // The figures below are null for a level that was not counted.
     {"exits", "INTEGER"},
@@ -81,15 +84,15 @@ constexpr CatalogueColumn kLevelsColumns[] = {
 // One row per counted level, skill group and multiplayer answer.
 constexpr CatalogueColumn kGroupsFixedColumns[] = {
     {"level", "INTEGER NOT NULL REFERENCES levels (id) ON DELETE CASCADE"},
-    {"skill_group", "TEXT NOT NULL CHECK (skill_group IN ('easy', 'medium', 'hard'))"},
-    {"multiplayer", "INTEGER NOT NULL CHECK (multiplayer IN (0, 1))"},  // multiplayer-only things counted
+    {"skill_group", "TEXT NOT NULL CHECK (skill_group = 'easy' OR skill_group = 'medium' OR skill_group = 'hard')"},
+    {"multiplayer", "INTEGER NOT NULL CHECK (multiplayer = 0 OR multiplayer = 1)"},  // multiplayer-only things counted
     {"monsters", "INTEGER NOT NULL"},
     {"health_percent", "INTEGER NOT NULL"},
     {"armor_percent", "INTEGER NOT NULL"},
     {"monster_total", "INTEGER"},    // null when time-based
     {"firepower_total", "INTEGER"},  // null unless ratio_kind is 'ratio'
     {"ratio", "REAL"},               // the report's four decimals; null unless ratio_kind is 'ratio'
-    {"ratio_kind", "TEXT NOT NULL CHECK (ratio_kind IN ('ratio', 'time_based', 'no_monsters'))"},
+    {"ratio_kind", "TEXT NOT NULL CHECK (ratio_kind = 'ratio' OR ratio_kind = 'time_based' OR ratio_kind = 'no_monsters')"},
 };
 
 constexpr std::size_t kGroupsColumnCount = std::size(kGroupsFixedColumns) + kThingColumns.size();
@@ -115,10 +118,11 @@ constexpr CatalogueTable kTables[] = {
 // Besides the keys above (which also serve the cascades from files to levels
 // to groups): one index for each of the README's queries that needs one.
 constexpr std::string_view kIndexes[] = {
-    // the levels with most monsters in a group
-    "CREATE INDEX groups_by_monsters ON groups (skill_group, multiplayer, monsters)",
+    // the levels with most monsters in the hard group; partial, as each
+    // index entry costs every insert, and the other groups are a scan away
+    "CREATE INDEX groups_hard_by_monsters ON groups (monsters) WHERE skill_group = 'hard' AND multiplayer = 0",
     // the levels with a secret exit and no secret sector
-    "CREATE INDEX levels_by_secrets ON levels (secrets, secret_exits)",
+    "CREATE INDEX levels_secret_exits ON levels (secrets) WHERE secret_exits > 0",
     // the WADs present more than once
     "CREATE INDEX files_by_md5 ON files (md5)",
     "CREATE INDEX files_by_sha1 ON files (sha1)",

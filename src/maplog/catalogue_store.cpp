@@ -156,6 +156,8 @@ void openSchema(Database& db, const std::string& path) {
   const std::int64_t version = db.integerOf("PRAGMA user_version");
   const std::int64_t objects = db.integerOf("SELECT count(*) FROM sqlite_schema");
   if (applicationId == 0 && version == 0 && objects == 0) {
+    // Pages of 16 KiB: fewer of them to write for the wide group rows.
+    db.exec("PRAGMA page_size = 16384");
     db.exec("BEGIN IMMEDIATE");
     try {
       db.exec(catalogueSchemaSql());

@@ -48,6 +48,8 @@ class Statement {
   bool step();
   // Runs a statement that returns no rows, then makes it ready to run again.
   void run();
+  // Ready to run again. The parameters keep their values: every caller binds
+  // all of them before each run.
   void reset();
 
   // Columns are numbered from 0.
@@ -62,6 +64,7 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A connection, to be used by one thread at a time.
 class Database {
  public:
   // Opens (creating when missing) a database file. The path's bytes are taken
