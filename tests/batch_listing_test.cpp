@@ -21,7 +21,7 @@ namespace maplog {
 // where.
 void PrintTo(const ListingName& name, std::ostream* os) {
   *os << "{path " << testing::PrintToString(name.path) << ", display "
-      << testing::PrintToString(name.displayName) << "}";
+      << testing::PrintToString(name.displayName) << (name.tooLong ? ", too long" : "") << "}";
 }
 
 namespace {
@@ -40,6 +40,15 @@ std::vector<ListingName> bare(std::initializer_list<std::string> names) {
   for (const std::string& n : names) out.push_back({n, n});
   return out;
 }
+
+// What the scan keeps of a word longer than kLongestListedWord: one byte
+// more than that, its first bytes and its last four.
+std::string cutText(const std::string& word) {
+  return word.substr(0, kLongestListedWord - 3) + word.substr(word.size() - 4);
+}
+
+// A name without a folder whose word was too long.
+ListingName cut(const std::string& word) { return {cutText(word), cutText(word), true}; }
 
 const std::string kTypicalListing =
     " Volume in drive C is DOOMDISK\r\n"
@@ -126,6 +135,20 @@ const std::vector<ListingCase>& listingCases() {
        {{"C:\\DOOM\\DOOM.WAD", "DOOM.WAD"},
         {"C:\\DOOM\\MAP01.WAD", "MAP01.WAD"},
         {"C:\\DOOM\\E1.WAD", "E1.WAD"}}},
+      // A word longer than any path is kept cut, its first bytes and its
+      // ".WAD", and marked: it names no file. One byte shorter is whole.
+      {"word_of_the_longest_length_kept_whole", std::string(kLongestListedWord - 4, 'A') + ".WAD E1.WAD ",
+       {{std::string(kLongestListedWord - 4, 'A') + ".WAD", std::string(kLongestListedWord - 4, 'A') + ".WAD"},
+        {"E1.WAD", "E1.WAD"}}},
+      {"word_one_byte_longer_is_cut", std::string(kLongestListedWord - 3, 'A') + ".WAD E1.WAD ",
+       {cut(std::string(kLongestListedWord - 3, 'A') + ".WAD"), {"E1.WAD", "E1.WAD"}}},
+      {"much_longer_word_is_cut_the_same", std::string(kLongestListedWord + 999, '\0') + "B.WAD\r\nE1.WAD ",
+       {cut(std::string(kLongestListedWord + 999, '\0') + "B.WAD"), {"E1.WAD", "E1.WAD"}}},
+      {"much_longer_word_without_wad_gives_nothing", std::string(kLongestListedWord + 999, 'A') + ".WAX E1.WAD ",
+       {{"E1.WAD", "E1.WAD"}}},
+      // A folder too long makes every name under it too long.
+      {"folder_too_long", " Directory of C:\\" + std::string(kLongestListedWord, 'D') + "\r\n\r\nE1.WAD\r\n",
+       {{cutText("C:\\" + std::string(kLongestListedWord, 'D')) + "\\E1.WAD", "E1.WAD", true}}},
   };
   return cases;
 }
@@ -291,6 +314,38 @@ TEST_F(ListingScript, WritesToTheNamedOutputFile) {
   ASSERT_EQ(toFile.status, 0) << toFile.err;
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(readFile(output), toStdout.out);
+}
+
+// A listing written into the folder it lists is not among its entries,
+// whether it is named from inside the folder or by a path, new or already
+// there: it holds what the folder held without it.
+TEST_F(ListingScript, OutputInsideTheFolderIsNotListed) {
+  const fs::path folder = root_ / "wads";
+  fs::create_directory(folder);
+  touch(folder / "e1.wad", 5);
+  const ScriptRun before = run(shellQuote(folder.string()));
+  ASSERT_EQ(before.status, 0) << before.err;
+  ASSERT_NE(before.out.find("1 File(s)"), std::string::npos) << before.out;
+
+  struct Case {
+    std::string args;
+    fs::path cwd;
+    fs::path output;
+    bool alreadyThere;
+  };
+  const Case cases[] = {
+      {". wads.txt", folder, folder / "wads.txt", false},
+      {". wads.txt", folder, folder / "wads.txt", true},
+      {shellQuote(folder.string()) + " " + shellQuote((folder / "all.txt").string()), {}, folder / "all.txt", false},
+      {"wads wads/../wads/list.txt", root_, folder / "list.txt", false},
+  };
+  for (const Case& c : cases) {
+    if (c.alreadyThere) touch(c.output, 100);
+    const ScriptRun result = run(c.args, c.cwd);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(c.output.string()), before.out) << c.args;
+    fs::remove(c.output);
+  }
 }
 
 // The header must name the folder wherever the program is later run from.

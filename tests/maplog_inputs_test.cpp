@@ -221,7 +221,7 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() / 2));
 
   const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "big.zip", "names.zip", "outer.zip", "empty.zip"});
-  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(run.program.exitStatus, 1) << run.program.err;
   const std::string tooBig = " !the member unpacks to more than 1048576 bytes (--max-member-size)";
   EXPECT_EQ(sourcesOf(run.records),
             (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad",
@@ -232,7 +232,7 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   EXPECT_FALSE(fs::exists("/abs/olute.wad"));
 
   const JsonRun cut = maplog(dir.path(), {"cut.zip"});
-  EXPECT_EQ(cut.program.exitStatus, 1);
+  EXPECT_EQ(cut.program.exitStatus, 1) << cut.program.err;
   ASSERT_FALSE(cut.records.empty());
   EXPECT_EQ(cut.records.back()["kind"], "error");
   EXPECT_EQ(cut.records.back()["path"], "cut.zip");

@@ -22,6 +22,8 @@ constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
 constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
 constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56, 94, 6, 25, 73, 77, 57, 74, 141, 49, 44, 72, 41, 43, 65, 55};
 constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
+constexpr std::uint8_t kEndSpecial = 11;
+constexpr std::uint8_t kSecretSpecial = 9;
 constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
 
 // The record loops below run over lumps of any size, so they keep to loads and
@@ -30,64 +32,64 @@ constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
 // counter from record to record. Up to four counts share one 64-bit word in
 // lanes that a record adds to with a single table load; a block of records
 // small enough that no lane can overflow is then spread into the real counts.
-using Lanes = std::uint64_t;
+using PackedCounts = std::uint64_t;
 
-constexpr Lanes lane(unsigned index, unsigned width) { return Lanes{1} << (index * width); }
-constexpr std::int64_t laneValue(Lanes word, unsigned index, unsigned width) {
+constexpr PackedCounts lane(unsigned index, unsigned width) { return PackedCounts{1} << (index * width); }
+constexpr std::int64_t laneValue(PackedCounts word, unsigned index, unsigned width) {
   return static_cast<std::int64_t>((word >> (index * width)) & (lane(1, width) - 1));
 }
 
 // Sectors and thing groups: three counts in 21-bit lanes.
-constexpr unsigned kTripleLaneBits = 21;
+constexpr unsigned kThreeCountLaneBits = 21;
 
 // For each value of a thing's three skill bits, lane g set for every group g
 // whose flags test selects it.
-constexpr std::array<Lanes, 8> skillBitLanes() {
-  std::array<Lanes, 8> lanes{};
+constexpr std::array<PackedCounts, 8> skillBitLanes() {
+  std::array<PackedCounts, 8> lanes{};
   for (unsigned bits = 0; bits < 8; ++bits) {
     for (Group group : kGroups) {
       if (flagsSelect(static_cast<std::uint8_t>(bits), group)) {
-        lanes[bits] |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+        lanes[bits] |= lane(static_cast<unsigned>(group), kThreeCountLaneBits);
       }
     }
   }
   return lanes;
 }
-constexpr std::array<Lanes, 8> kSkillBitLanes = skillBitLanes();
+constexpr std::array<PackedCounts, 8> kSkillBitLanes = skillBitLanes();
 
 // Linedefs: exits, secret exits, crushers, teleporters in 16-bit lanes.
 constexpr unsigned kLinedefLaneBits = 16;
-constexpr std::array<Lanes, 256> linedefLanes() {
-  std::array<Lanes, 256> lanes{};
+constexpr std::array<PackedCounts, 256> linedefLanes() {
+  std::array<PackedCounts, 256> lanes{};
   for (std::uint8_t s : kExitSpecials) lanes[s] = lane(0, kLinedefLaneBits);
   for (std::uint8_t s : kSecretExitSpecials) lanes[s] = lane(1, kLinedefLaneBits);
   for (std::uint8_t s : kCrusherSpecials) lanes[s] = lane(2, kLinedefLaneBits);
   for (std::uint8_t s : kTeleporterSpecials) lanes[s] = lane(3, kLinedefLaneBits);
   return lanes;
 }
-constexpr std::array<Lanes, 256> kLinedefLanes = linedefLanes();
+constexpr std::array<PackedCounts, 256> kLinedefLanes = linedefLanes();
 
 // Sectors: ends, level secrets and damaging floors.
-constexpr std::array<Lanes, 256> sectorLanes() {
-  std::array<Lanes, 256> lanes{};
-  lanes[11] = lane(0, kTripleLaneBits);  // ends
-  lanes[9] = lane(1, kTripleLaneBits);   // level secrets
-  for (std::uint8_t s : kDamageSpecials) lanes[s] = lane(2, kTripleLaneBits);
+constexpr std::array<PackedCounts, 256> sectorLanes() {
+  std::array<PackedCounts, 256> lanes{};
+  lanes[kEndSpecial] = lane(0, kThreeCountLaneBits);
+  lanes[kSecretSpecial] = lane(1, kThreeCountLaneBits);
+  for (std::uint8_t s : kDamageSpecials) lanes[s] = lane(2, kThreeCountLaneBits);
   return lanes;
 }
-constexpr std::array<Lanes, 256> kSectorLanes = sectorLanes();
+constexpr std::array<PackedCounts, 256> kSectorLanes = sectorLanes();
 
 // Records per block: fewer than any lane can count.
 constexpr std::size_t kLinedefBlock = (std::size_t{1} << kLinedefLaneBits) - 1;
-constexpr std::size_t kTripleBlock = (std::size_t{1} << kTripleLaneBits) - 1;
+constexpr std::size_t kThreeCountBlock = (std::size_t{1} << kThreeCountLaneBits) - 1;
 
 // The lane words of one byte of each record in [first, end), added up in
 // four words taken in turn, so that each add waits on the one made four
 // records earlier instead of the one just before. A block never holds more
 // records than a lane can count, so the four words add up without overflow.
 template <std::size_t RecordSize>
-Lanes sumLanes(const std::array<Lanes, 256>& lanes, const std::uint8_t* field, std::size_t first, std::size_t end) {
-  std::array<Lanes, 4> words{};
+PackedCounts sumPackedCounts(const std::array<PackedCounts, 256>& lanes, const std::uint8_t* field, std::size_t first, std::size_t end) {
+  std::array<PackedCounts, 4> words{};
   std::size_t i = first;
   for (; i + 4 <= end; i += 4) {
     words[0] += lanes[field[i * RecordSize]];
@@ -99,14 +101,15 @@ Lanes sumLanes(const std::array<Lanes, 256>& lanes, const std::uint8_t* field, s
   return words[0] + words[1] + words[2] + words[3];
 }
 
-// Records of recordSize bytes that have their first `needed` bytes in `bytes`.
-constexpr std::size_t recordsWith(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
+// How many records of recordSize bytes have their first `needed` bytes in
+// `bytes`: the whole ones and a trailing part that holds what is counted.
+constexpr std::size_t countedRecords(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
   return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
 }
 
 }  // namespace
 
-bool examines(int skill, Group group) {
+bool skillChoiceExamines(int skill, Group group) {
   // Bit per group: easy 1, medium 2, hard 4.
   static constexpr std::array<unsigned, 8> kGroupsOfChoice{0, 1, 2, 4, 3, 6, 5, 7};
   if (skill < 1 || skill > 7) return false;
@@ -119,11 +122,11 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
   // flags byte alone: lane g of the entry is 1 when group g counts it. The
   // table is made for every lump, so it is made from the eight values of the
   // skill bits rather than by testing each group for each of 256 bytes.
-  Lanes examinedLanes = 0;
+  PackedCounts examinedLanes = 0;
   for (Group group : kGroups) {
-    if (examines(choices.skill, group)) examinedLanes |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+    if (skillChoiceExamines(choices.skill, group)) examinedLanes |= lane(static_cast<unsigned>(group), kThreeCountLaneBits);
   }
-  std::array<Lanes, 256> groupLanes{};
+  std::array<PackedCounts, 256> groupLanes{};
   for (unsigned f = 0; f < 256; ++f) {
     const auto flags = static_cast<std::uint8_t>(f);
     const bool dropped = !choices.multiplayer && isMultiplayerItem(flags);
@@ -134,13 +137,13 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   constexpr std::size_t kSlots = kColumnCount + 1;
   std::array<std::array<std::int64_t, kSlots>, 3> counts{};
-  const std::size_t total = recordsWith(records.size(), kThingRecordSize, 9);
-  for (std::size_t first = 0; first < total; first += kTripleBlock) {
-    const std::size_t end = std::min(total, first + kTripleBlock);
-    std::array<std::array<Lanes, kSlots>, 4> packed{};
-    const auto add = [&](std::array<Lanes, kSlots>& copy, std::size_t i) {
-      const std::uint8_t* record = records.data() + i * kThingRecordSize;
-      copy[slots[readU16(record + 6)]] += groupLanes[record[8]];
+  const std::size_t total = countedRecords(records.size(), ThingRecord::kSize, ThingRecord::kBytesCounted);
+  for (std::size_t first = 0; first < total; first += kThreeCountBlock) {
+    const std::size_t end = std::min(total, first + kThreeCountBlock);
+    std::array<std::array<PackedCounts, kSlots>, 4> packed{};
+    const auto add = [&](std::array<PackedCounts, kSlots>& copy, std::size_t i) {
+      const std::uint8_t* record = records.data() + i * ThingRecord::kSize;
+      copy[slots[readU16(record + ThingRecord::kType)]] += groupLanes[record[ThingRecord::kFlags]];
     };
     std::size_t i = first;
     for (; i + 4 <= end; i += 4) {
@@ -153,8 +156,8 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
     // The block holds fewer records than a lane counts, so the four copies
     // add up without overflow before their lanes are spread.
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      const Lanes word = packed[0][slot] + packed[1][slot] + packed[2][slot] + packed[3][slot];
-      for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(word, g, kTripleLaneBits);
+      const PackedCounts word = packed[0][slot] + packed[1][slot] + packed[2][slot] + packed[3][slot];
+      for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(word, g, kThreeCountLaneBits);
     }
   }
   for (std::size_t g = 0; g < counts.size(); ++g) {
@@ -166,16 +169,16 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
     const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
     return counts[0][slot] + counts[1][slot] + counts[2][slot] > 0;
   };
-  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spm = true;
-  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyb = true;
-  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bs = true;
+  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spiderMastermind = true;
+  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyberdemon = true;
+  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bossBrain = true;
 }
 
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  const std::size_t total = recordsWith(records.size(), kLinedefRecordSize, 7);
+  const std::size_t total = countedRecords(records.size(), LinedefRecord::kSize, LinedefRecord::kBytesCounted);
   for (std::size_t first = 0; first < total; first += kLinedefBlock) {
     const std::size_t end = std::min(total, first + kLinedefBlock);
-    const Lanes word = sumLanes<kLinedefRecordSize>(kLinedefLanes, records.data() + 6, first, end);
+    const PackedCounts word = sumPackedCounts<LinedefRecord::kSize>(kLinedefLanes, records.data() + LinedefRecord::kSpecial, first, end);
     tally.exits += laneValue(word, 0, kLinedefLaneBits);
     tally.secretExits += laneValue(word, 1, kLinedefLaneBits);
     tally.crushers += laneValue(word, 2, kLinedefLaneBits);
@@ -184,18 +187,18 @@ void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
 }
 
 void tallySectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  const std::size_t total = recordsWith(records.size(), kSectorRecordSize, 25);
+  const std::size_t total = countedRecords(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted);
   if (total == 0) return;  // no classified record: the boss flags stay as they are
   // Raised boss flags count at the first classified record, which clears
   // them, so no later record adds anything for them.
-  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
+  tally.ends += static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
   boss = BossFlags{};
-  for (std::size_t first = 0; first < total; first += kTripleBlock) {
-    const std::size_t end = std::min(total, first + kTripleBlock);
-    const Lanes word = sumLanes<kSectorRecordSize>(kSectorLanes, records.data() + 22, first, end);
-    tally.ends += laneValue(word, 0, kTripleLaneBits);
-    tally.secrets += laneValue(word, 1, kTripleLaneBits);
-    tally.damageAreas += laneValue(word, 2, kTripleLaneBits);
+  for (std::size_t first = 0; first < total; first += kThreeCountBlock) {
+    const std::size_t end = std::min(total, first + kThreeCountBlock);
+    const PackedCounts word = sumPackedCounts<SectorRecord::kSize>(kSectorLanes, records.data() + SectorRecord::kSpecial, first, end);
+    tally.ends += laneValue(word, 0, kThreeCountLaneBits);
+    tally.secrets += laneValue(word, 1, kThreeCountLaneBits);
+    tally.damageAreas += laneValue(word, 2, kThreeCountLaneBits);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "console/console.h"
 
+#include <ios>
+
 #include "console/line_input.h"
+#include "console/terminal_text.h"
 #include "platform/speaker.h"
 
 namespace maplog {
@@ -13,10 +16,9 @@ namespace {
 // A byte that is shown as "?": a control byte, other than a line end that the
 // text keeps. Bitwise operators rather than short-circuit ones, so that the
 // compiler can test a whole text many bytes at a time.
-bool shownAsQuery(char c, bool lineEndsKept) {
+bool shownAsQuestionMark(char c, bool lineEndsKept) {
   const auto b = static_cast<unsigned char>(c);
-  const bool control = (b < 32) | (b == 127);
-  return control & !(lineEndsKept & (b == '\n'));
+  return isTerminalControl(b) & !(lineEndsKept & (b == '\n'));
 }
 
 }  // namespace
@@ -25,14 +27,14 @@ void Console::show(std::string_view text, bool lineEndsKept) {
   // The program's own texts hold no control byte and go out as they are.
   // One byte of flags taken over the whole text, with no early stop.
   unsigned char queried = 0;
-  for (char c : text) queried |= shownAsQuery(c, lineEndsKept);
+  for (char c : text) queried |= shownAsQuestionMark(c, lineEndsKept);
   if (queried == 0) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     return;
   }
   std::string shown(text);
   for (char& c : shown) {
-    if (shownAsQuery(c, lineEndsKept)) c = '?';
+    if (shownAsQuestionMark(c, lineEndsKept)) c = '?';
   }
   out_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
 }
@@ -77,11 +79,26 @@ void Console::beep(int hertz, int ticks) {
   speaker_.tone(hertz, ticks);
 }
 
-void Console::flush() { out_.flush(); }
+void Console::flush() {
+  out_.flush();
+  if (!out_) outputFailed_ = true;
+}
 
 std::optional<std::string> Console::readLine() {
-  out_.flush();
-  if (!in_.good()) return std::nullopt;
+  flush();
+  if (outputFailed_ || !in_.good()) return std::nullopt;
+  try {
+    return readRawLine();
+  } catch (const std::ios_base::failure& failure) {
+    // A file stream reports a read error (EIO from a terminal that hung up,
+    // EISDIR, EBADF) by throwing, with the system's error as its code.
+    in_.setstate(std::ios::badbit);
+    inputFailure_ = failure.code().value() != 0 ? failure.code().message() : std::string(failure.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> Console::readRawLine() {
   // A line is kept only up to a cap and the rest of it is read and dropped,
   // so an endless line (standard input from a device such as /dev/zero)
   // cannot take all memory. No answer means anything at that length.

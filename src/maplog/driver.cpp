@@ -64,28 +64,49 @@ bool findSources(const InputOptions& input, std::vector<Source>& sources) {
 }
 
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordsFormatter& format, const ResultHandler& handle) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& sourceDone) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
   std::size_t done = 0;
   progress.show(done);
-  runOrdered<SourceResult>(
+  runOrdered<SourceRecord>(
       sources.size(), threads, kWindowPerThread * threads,
-      [&](std::size_t i) {
-        SourceResult result{readSource(sources[i], request), {}};
-        if (format) result.bytes = format(result.records);
-        return result;
+      [&](std::size_t i, const std::function<bool(SourceRecord&&)>& emit) {
+        readSource(sources[i], request, [&](WadFigures&& figures) {
+          SourceRecord record{std::move(figures), {}};
+          if (format) record.bytes = format(record.figures);
+          return emit(std::move(record));
+        });
       },
-      [&](std::size_t i, SourceResult&& result) {
-        for (const WadFigures& figures : result.records) {
-          if (figures.error) progress.error(errorLine(figures.path, figures.member, *figures.error));
-        }
-        if (!handle(i, std::move(result))) return false;
+      [&](std::size_t i, SourceRecord&& record) {
+        const WadFigures& figures = record.figures;
+        if (figures.error) progress.error(errorLine(figures.path, figures.member, *figures.error));
+        return handle(i, std::move(record));
+      },
+      [&](std::size_t i) {
+        if (sourceDone && !sourceDone(i)) return false;
         done = i + 1;
         progress.show(done);
         return true;
       },
       [&] { progress.show(done); });
+}
+
+void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+                 const RecordsFormatter& format, const ResultHandler& handle) {
+  SourceResult gathered;
+  readSources(
+      sources, request, threads, quiet, RecordFormatter{},
+      [&](std::size_t, SourceRecord&& record) {
+        gathered.records.push_back(std::move(record.figures));
+        return true;
+      },
+      [&](std::size_t i) {
+        if (format) gathered.bytes = format(gathered.records);
+        const bool goOn = handle(i, std::move(gathered));
+        gathered = SourceResult{};
+        return goOn;
+      });
 }
 
 }  // namespace maplog

@@ -35,24 +35,17 @@ int runMaplog(const CommandLine& line) {
 
   // A writer whose bytes for one file depend on that file alone runs on the
   // reading threads, each job with a writer of its own.
-  RecordsFormatter formatOnWorkers;
+  RecordFormatter formatOnWorkers;
   if (independentFiles(line.output.format)) {
-    formatOnWorkers = [&line](const std::vector<WadFigures>& records) {
-      std::unique_ptr<RecordWriter> own = makeRecordWriter(line.output);
-      std::string bytes;
-      for (const WadFigures& figures : records) bytes += own->file(figures);
-      return bytes;
-    };
+    formatOnWorkers = [&line](const WadFigures& figures) { return makeRecordWriter(line.output)->file(figures); };
   }
   bool written = write(writer->begin());
   if (written) {
     readSources(sources, request, line.input.jobs, line.input.quiet, formatOnWorkers,
-                [&](std::size_t, SourceResult&& result) {
-                  for (const WadFigures& figures : result.records) {
-                    anyFailed = anyFailed || figures.error.has_value();
-                    if (!formatOnWorkers) result.bytes += writer->file(figures);
-                  }
-                  return written = write(result.bytes);
+                [&](std::size_t, SourceRecord&& record) {
+                  anyFailed = anyFailed || record.figures.error.has_value();
+                  if (!formatOnWorkers) record.bytes = writer->file(record.figures);
+                  return written = write(record.bytes);
                 });
   }
   if (written) written = write(writer->end());
