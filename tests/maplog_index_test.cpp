@@ -182,13 +182,18 @@ TEST_F(MaplogIndexTest, ASecondRunOpensOnlyWhatChangedAndEndsAsAFreshIndexWould)
   EXPECT_EQ(dumpCatalogue(db), dumpCatalogue(fresh));
 }
 
-TEST_F(MaplogIndexTest, TheCatalogueIsTheSameForAnyNumberOfJobs) {
+// Both answers are stored whichever is asked for first, and the writer takes
+// the files in input order whatever the number of readers.
+TEST_F(MaplogIndexTest, TheCatalogueIsTheSameForAnyNumberOfJobsAndEitherAnswer) {
   const std::string one = dir.file("one.db");
   const std::string six = dir.file("six.db");
+  const std::string multiplayer = dir.file("multiplayer.db");
   EXPECT_EQ(maplog(dir.path(), {"index", "--db", one, "-j", "1", root}).exitStatus, 1);
   EXPECT_EQ(maplog(dir.path(), {"index", "--db", six, "-j", "6", root}).exitStatus, 1);
+  EXPECT_EQ(maplog(dir.path(), {"index", "--db", multiplayer, "--multiplayer", root}).exitStatus, 1);
   const std::string dump = dumpCatalogue(one);
   EXPECT_EQ(dump, dumpCatalogue(six));
+  EXPECT_EQ(dump, dumpCatalogue(multiplayer));
   EXPECT_NE(dump.find("caf\xe9.wad"), std::string::npos);  // the exact bytes, beside the mended text
   EXPECT_NE(dump.find("caf\xef\xbf\xbd.wad"), std::string::npos);
 }
