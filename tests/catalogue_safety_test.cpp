@@ -174,8 +174,9 @@ TEST_F(CatalogueSafetyTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinish
   const std::string err = dir.file("err.txt");
   EXPECT_EQ(waitFor(startMaplog(indexArgs(full), "/dev/null", err)), 1);
   const std::string message = readFile(err);
-  EXPECT_NE(message.find("maplog: the catalogue " + full + ": database or disk is full; the files stored before are kept\n"),
-            std::string::npos)
+  EXPECT_NE(
+      message.find("maplog: the catalogue " + full + ": database or disk is full; the files stored before are kept\n"),
+      std::string::npos)
       << message;
   expectSoundAndWhole(full, {complete});
   EXPECT_LT(rowsByWad(dumpCatalogue(full)).size(), rowsByWad(complete).size());

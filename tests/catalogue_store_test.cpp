@@ -123,15 +123,17 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
                       "sha1 || '|' || wad_type || '|' || lumps || '|' || notices || '|' || quote(error) FROM files"),
             "/wads/a.wad|NULL|4096|" + std::to_string(kOldMtime) +
                 "|md5-aa11|aa11|PWAD|11|[\"lump 3 runs past the end\",\"cut \\\"here\\\"\"]|NULL\n");
-  EXPECT_EQ(queryText(check,
-                      "SELECT position || '|' || quote(name) || '|' || format || '|' || counted || '|' || "
-                      "quote(uncounted_reason) || '|' || quote(exits) || quote(secret_exits) || quote(crushers) || "
-                      "quote(teleporters) || quote(ends) || quote(ends_multiplayer) || quote(secrets) || quote(damage_areas) || "
-                      "'|' || "
-                      "quote(reject_bytes) FROM levels ORDER BY position"),
-            "1|'MAP01'|doom|1|NULL|12345967|8\n"
-            "2|'MAP02'|hexen|0|'Hexen-format level'|NULLNULLNULLNULLNULLNULLNULLNULL|NULL\n"
-            "3|NULL|doom|1|NULL|00000000|NULL\n");
+  EXPECT_EQ(
+      queryText(
+          check,
+          "SELECT position || '|' || quote(name) || '|' || format || '|' || counted || '|' || "
+          "quote(uncounted_reason) || '|' || quote(exits) || quote(secret_exits) || quote(crushers) || "
+          "quote(teleporters) || quote(ends) || quote(ends_multiplayer) || quote(secrets) || quote(damage_areas) || "
+          "'|' || "
+          "quote(reject_bytes) FROM levels ORDER BY position"),
+      "1|'MAP01'|doom|1|NULL|12345967|8\n"
+      "2|'MAP02'|hexen|0|'Hexen-format level'|NULLNULLNULLNULLNULLNULLNULLNULL|NULL\n"
+      "3|NULL|doom|1|NULL|00000000|NULL\n");
   // Every group of both answers, each count in the column of its JSON name.
   struct Expected {
     int position;
@@ -139,24 +141,28 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
     int multiplayer;
   };
   const std::vector<Expected> groups = {
-      {1, &wad.levels[0].groups[0], 0},           {1, &wad.levels[0].groups[1], 0},
-      {1, &wad.levels[0].otherAnswerGroups[0], 1}, {1, &wad.levels[0].otherAnswerGroups[1], 1},
+      {1, &wad.levels[0].groups[0], 0},
+      {1, &wad.levels[0].groups[1], 0},
+      {1, &wad.levels[0].otherAnswerGroups[0], 1},
+      {1, &wad.levels[0].otherAnswerGroups[1], 1},
       {3, &wad.levels[2].groups[0], 0},
   };
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), static_cast<std::int64_t>(groups.size()));
   for (const Expected& e : groups) {
     const GroupFigures& g = *e.group;
-    const std::string where = " FROM groups JOIN levels l ON l.id = level WHERE l.position = " +
-                              std::to_string(e.position) + " AND skill_group = '" + std::string(groupName(g.group)) +
-                              "' AND multiplayer = " + std::to_string(e.multiplayer);
+    const std::string where =
+        " FROM groups JOIN levels l ON l.id = level WHERE l.position = " + std::to_string(e.position) +
+        " AND skill_group = '" + std::string(groupName(g.group)) +
+        "' AND multiplayer = " + std::to_string(e.multiplayer);
     SCOPED_TRACE(where);
     for (const ThingColumn& c : kThingColumns) {
       EXPECT_EQ(queryInt(check, "SELECT " + quotedName(c.name) + where), g.tally[c.column]) << c.name;
     }
     const auto orNull = [](const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "NULL"; };
-    EXPECT_EQ(queryText(check, "SELECT monsters || '|' || health_percent || '|' || armor_percent || '|' || "
-                               "quote(monster_total) || '|' || quote(firepower_total) || '|' || ratio_kind" +
-                                   where),
+    EXPECT_EQ(queryText(check,
+                        "SELECT monsters || '|' || health_percent || '|' || armor_percent || '|' || "
+                        "quote(monster_total) || '|' || quote(firepower_total) || '|' || ratio_kind" +
+                            where),
               std::to_string(monsterCount(g.tally)) + "|" + std::to_string(g.derived.health) + "|" +
                   std::to_string(g.derived.armour) + "|" + orNull(monsterTotalOf(g.derived)) + "|" +
                   orNull(firepowerTotalOf(g.derived)) + "|" + std::string(ratioKindName(g.derived.kind)) + "\n");
@@ -167,8 +173,9 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
   }
   // The view has one row per group and answer.
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM level_stats"), static_cast<std::int64_t>(groups.size()));
-  EXPECT_EQ(queryText(check, "SELECT DISTINCT multiplayer || ' ' || ends || ' ' || keys FROM level_stats WHERE "
-                             "position = 1 ORDER BY multiplayer"),
+  EXPECT_EQ(queryText(check,
+                      "SELECT DISTINCT multiplayer || ' ' || ends || ' ' || keys FROM level_stats WHERE "
+                      "position = 1 ORDER BY multiplayer"),
             "0 5 0\n1 9 0\n");
 }
 
@@ -199,8 +206,9 @@ TEST_F(CatalogueStoreTest, PathsAndNamesThatAreNotUtf8AreKeptExactlyAndFoundAgai
   }
   {
     Database check(db);
-    Statement s = check.prepare("SELECT path, path_bytes, member, member_bytes, l.name, l.name_bytes FROM files "
-                                "JOIN levels l ON l.file = files.id");
+    Statement s = check.prepare(
+        "SELECT path, path_bytes, member, member_bytes, l.name, l.name_bytes FROM files "
+        "JOIN levels l ON l.file = files.id");
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.text(0), dir.path() + "/caf\xef\xbf\xbd.wad");
     EXPECT_EQ(s.text(1), path);
@@ -388,7 +396,8 @@ TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentSta
   const std::string goneFolder = dir.file("no-such-folder/x.wad");
   const auto first = [&] {
     CatalogueStore store(db, kRun1);
-    for (const std::string& p : {kept, gone, goneFolder}) storeWad(store, statOf(p), wadOf(p, p, {levelWithBothAnswers("MAP01", 1)}));
+    for (const std::string& p : {kept, gone, goneFolder})
+      storeWad(store, statOf(p), wadOf(p, p, {levelWithBothAnswers("MAP01", 1)}));
     store.finish(true, kRun1 + kSecond);
   };
   first();
@@ -438,8 +447,10 @@ TEST_F(CatalogueStoreTest, RefusesWhatIsNotACatalogueOfThisVersionAndChangesNoth
   };
   const std::vector<Case> cases = {
       {"a later schema version",
-       "PRAGMA application_id = " + std::to_string(kCatalogueApplicationId) + "; PRAGMA user_version = 2;"
-       "CREATE TABLE files (x)", "", "is a maplog catalogue of schema version 2"},
+       "PRAGMA application_id = " + std::to_string(kCatalogueApplicationId) +
+           "; PRAGMA user_version = 2;"
+           "CREATE TABLE files (x)",
+       "", "is a maplog catalogue of schema version 2"},
       {"another program's database", "CREATE TABLE photos (id INTEGER PRIMARY KEY)", "",
        "is a SQLite database but not a maplog catalogue"},
       {"a text file", "", "MAP01 has 12 imps\n", "is not a SQLite database"},

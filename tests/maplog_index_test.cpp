@@ -34,7 +34,8 @@ std::string exactBytes(const json& record, const std::string& key) {
   if (record.contains(key + "_hex")) {
     const std::string hex = record[key + "_hex"];
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
   }
   return record[key].is_null() ? std::string() : record[key].get<std::string>();
@@ -100,10 +101,14 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
       ++position;
       ++levelsCompared;
       const std::string ends = multiplayer ? "ends_multiplayer" : "ends";
-      const std::string level = " FROM levels l JOIN files f ON f.id = l.file WHERE f.path_bytes = ?1 AND"
-                                " f.member_bytes = ?2 AND l.position = " + std::to_string(position);
-      const json figures = rowOf(check, "SELECT l.name, l.format, l.counted, l.exits, l.secret_exits, l.crushers,"
-                                        " l.teleporters, l." + ends + ", l.secrets, l.damage_areas, l.reject_bytes" + level,
+      const std::string level =
+          " FROM levels l JOIN files f ON f.id = l.file WHERE f.path_bytes = ?1 AND"
+          " f.member_bytes = ?2 AND l.position = " +
+          std::to_string(position);
+      const json figures = rowOf(check,
+                                 "SELECT l.name, l.format, l.counted, l.exits, l.secret_exits, l.crushers,"
+                                 " l.teleporters, l." +
+                                     ends + ", l.secrets, l.damage_areas, l.reject_bytes" + level,
                                  path, member);
       EXPECT_EQ(figures, json::array({r["level"], r["format"], r["counted"] ? 1 : 0, r["linedefs"]["exits"],
                                       r["linedefs"]["secret_exits"], r["linedefs"]["crushers"],
@@ -120,9 +125,11 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
         }
         EXPECT_EQ(rowOf(check,
                         "SELECT g.monsters, g.health_percent, g.armor_percent, g.monster_total, g.firepower_total,"
-                        " g.ratio, g.ratio_kind" + counts + " FROM groups g JOIN levels l ON l.id = g.level" +
+                        " g.ratio, g.ratio_kind" +
+                            counts + " FROM groups g JOIN levels l ON l.id = g.level" +
                             " JOIN files f ON f.id = l.file WHERE f.path_bytes = ?1 AND f.member_bytes = ?2 AND"
-                            " l.position = " + std::to_string(position) + " AND g.skill_group = '" + group +
+                            " l.position = " +
+                            std::to_string(position) + " AND g.skill_group = '" + group +
                             "' AND g.multiplayer = " + (multiplayer ? "1" : "0"),
                         path, member),
                   expected)
@@ -146,12 +153,14 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
 TEST_F(MaplogIndexTest, ASecondRunOpensOnlyWhatChangedAndEndsAsAFreshIndexWould) {
   ProgramRun run = maplog(dir.path(), {"index", "--db", db, root});
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "maplog: " + root + "/misc/broken.wad: not a WAD file\n"
-                     "maplog index: 45 new, 0 changed, 0 unchanged, 0 removed, 1 failed\n");
+  EXPECT_EQ(run.err, "maplog: " + root +
+                         "/misc/broken.wad: not a WAD file\n"
+                         "maplog index: 45 new, 0 changed, 0 unchanged, 0 removed, 1 failed\n");
   run = maplog(dir.path(), {"index", "--db", db, root});
   // Only the file that failed is read again.
-  EXPECT_EQ(run.err, "maplog: " + root + "/misc/broken.wad: not a WAD file\n"
-                     "maplog index: 0 new, 0 changed, 45 unchanged, 0 removed, 1 failed\n");
+  EXPECT_EQ(run.err, "maplog: " + root +
+                         "/misc/broken.wad: not a WAD file\n"
+                         "maplog index: 0 new, 0 changed, 45 unchanged, 0 removed, 1 failed\n");
 
   // One file rewritten, one touched with the same bytes, one deleted, one
   // added, the archive rewritten with two members changed and one fewer, the
@@ -173,13 +182,18 @@ TEST_F(MaplogIndexTest, ASecondRunOpensOnlyWhatChangedAndEndsAsAFreshIndexWould)
   EXPECT_EQ(dumpCatalogue(db), dumpCatalogue(fresh));
 }
 
-TEST_F(MaplogIndexTest, TheCatalogueIsTheSameForAnyNumberOfJobs) {
+// Both answers are stored whichever is asked for first, and the writer takes
+// the files in input order whatever the number of readers.
+TEST_F(MaplogIndexTest, TheCatalogueIsTheSameForAnyNumberOfJobsAndEitherAnswer) {
   const std::string one = dir.file("one.db");
   const std::string six = dir.file("six.db");
+  const std::string multiplayer = dir.file("multiplayer.db");
   EXPECT_EQ(maplog(dir.path(), {"index", "--db", one, "-j", "1", root}).exitStatus, 1);
   EXPECT_EQ(maplog(dir.path(), {"index", "--db", six, "-j", "6", root}).exitStatus, 1);
+  EXPECT_EQ(maplog(dir.path(), {"index", "--db", multiplayer, "--multiplayer", root}).exitStatus, 1);
   const std::string dump = dumpCatalogue(one);
   EXPECT_EQ(dump, dumpCatalogue(six));
+  EXPECT_EQ(dump, dumpCatalogue(multiplayer));
   EXPECT_NE(dump.find("caf\xe9.wad"), std::string::npos);  // the exact bytes, beside the mended text
   EXPECT_NE(dump.find("caf\xef\xbf\xbd.wad"), std::string::npos);
 }
@@ -212,7 +226,9 @@ TEST_F(MaplogIndexTest, ExitStatusesAndMessages) {
   };
   const std::vector<Case> cases = {
       {{"index", root}, 2, "maplog index: --db is required\nTry 'maplog index --help' for more information.\n"},
-      {{"index", "--db", db}, 2, "maplog index: no PATH or --list given\nTry 'maplog index --help' for more information.\n"},
+      {{"index", "--db", db},
+       2,
+       "maplog index: no PATH or --list given\nTry 'maplog index --help' for more information.\n"},
       {{"index", "--db", text, root}, 2, "maplog: " + text + " is not a SQLite database; nothing was changed\n"},
       {{"index", "--db", later, root},
        2,
@@ -224,8 +240,9 @@ TEST_F(MaplogIndexTest, ExitStatusesAndMessages) {
        "maplog: cannot open the catalogue " + dir.file("none/c.db") + ": No such file or directory\n"},
       {{"index", "--db", db, dir.file("missing.wad")},
        1,
-       "maplog: " + dir.file("missing.wad") + ": No such file or directory\n"
-       "maplog index: 0 new, 0 changed, 0 unchanged, 0 removed, 1 failed\n"},
+       "maplog: " + dir.file("missing.wad") +
+           ": No such file or directory\n"
+           "maplog index: 0 new, 0 changed, 0 unchanged, 0 removed, 1 failed\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = maplog(dir.path(), c.args);

@@ -55,7 +55,9 @@ std::vector<std::string> linesOf(const std::string& out) {
   return lines;
 }
 
-std::string text(const json& v) { return v.is_null() ? std::string() : v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string text(const json& v) {
+  return v.is_null() ? std::string() : v.is_string() ? v.get<std::string>() : v.dump();
+}
 
 // The order of ORDER BY path, member, position: a null member first, text
 // compared bytewise.
@@ -130,7 +132,8 @@ TEST_F(ReadmeQueriesTest, EachReadyQueryPrintsWhatTheFiguresSay) {
   // WADs present more than once: the copies of each MD5, whatever their order.
   std::map<std::string, std::set<std::string>> byMd5;
   for (const json& r : records) {
-    if (r["kind"] == "file") byMd5[r["md5"]].insert(text(r["path"]) + (r["member"].is_null() ? "" : ":" + text(r["member"])));
+    if (r["kind"] == "file")
+      byMd5[r["md5"]].insert(text(r["path"]) + (r["member"].is_null() ? "" : ":" + text(r["member"])));
   }
   std::map<std::string, std::set<std::string>> copies;
   for (const auto& [md5, names] : byMd5) {

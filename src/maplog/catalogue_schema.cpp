@@ -14,14 +14,10 @@ namespace {
 // temporary table for an IN list on every row it checks (a fifth of a first
 // run's time when they were written with IN).
 constexpr CatalogueColumn kRunsColumns[] = {
-    {"id", "INTEGER PRIMARY KEY"},
-    {"started_ns", "INTEGER NOT NULL"},  // nanoseconds since 1970-01-01 UTC
-    {"finished_ns", "INTEGER"},          // null while running or when interrupted
-    {"new_files", "INTEGER"},
-    {"changed_files", "INTEGER"},
-    {"unchanged_files", "INTEGER"},
-    {"removed_files", "INTEGER"},
-    {"failed_files", "INTEGER"},
+    {"id", "INTEGER PRIMARY KEY"}, {"started_ns", "INTEGER NOT NULL"},  // nanoseconds since 1970-01-01 UTC
+    {"finished_ns", "INTEGER"},                                         // null while running or when interrupted
+    {"new_files", "INTEGER"},      {"changed_files", "INTEGER"},       {"unchanged_files", "INTEGER"},
+    {"removed_files", "INTEGER"},  {"failed_files", "INTEGER"},
 };
 
 // One row per file on disk that was read: a WAD file or an archive of WADs.
@@ -29,8 +25,8 @@ constexpr CatalogueColumn kRunsColumns[] = {
 // as they were when it was read, and whether every one of its WADs was stored.
 constexpr CatalogueColumn kSourcesColumns[] = {
     {"id", "INTEGER PRIMARY KEY"},
-    {"path", "TEXT NOT NULL"},                // bytes that are not UTF-8 shown as U+FFFD
-    {"path_bytes", "BLOB NOT NULL UNIQUE"},   // the path's exact bytes
+    {"path", "TEXT NOT NULL"},               // bytes that are not UTF-8 shown as U+FFFD
+    {"path_bytes", "BLOB NOT NULL UNIQUE"},  // the path's exact bytes
     {"kind", "TEXT NOT NULL CHECK (kind = 'wad' OR kind = 'archive')"},
     {"size", "INTEGER NOT NULL"},
     {"mtime_ns", "INTEGER NOT NULL"},
@@ -44,17 +40,17 @@ constexpr CatalogueColumn kFilesColumns[] = {
     {"source", "INTEGER NOT NULL REFERENCES sources (id) ON DELETE CASCADE"},
     {"path", "TEXT NOT NULL"},
     {"path_bytes", "BLOB NOT NULL"},
-    {"member", "TEXT"},                   // null for a WAD file
-    {"member_bytes", "BLOB NOT NULL"},    // empty for a WAD file
-    {"size", "INTEGER"},                  // the WAD's bytes (a member's unpacked size)
-    {"mtime_ns", "INTEGER NOT NULL"},     // the file's (or its archive's) modification time
+    {"member", "TEXT"},                 // null for a WAD file
+    {"member_bytes", "BLOB NOT NULL"},  // empty for a WAD file
+    {"size", "INTEGER"},                // the WAD's bytes (a member's unpacked size)
+    {"mtime_ns", "INTEGER NOT NULL"},   // the file's (or its archive's) modification time
     {"md5", "TEXT"},
     {"sha1", "TEXT"},
-    {"wad_type", "TEXT"},                 // 'IWAD' or 'PWAD'
+    {"wad_type", "TEXT"},  // 'IWAD' or 'PWAD'
     {"lumps", "INTEGER"},
-    {"notices", "TEXT NOT NULL"},         // a JSON array of the walk's notices
-    {"error", "TEXT"},                    // set when the WAD could not be read; then no levels
-    {"indexed_at", "TEXT NOT NULL"},      // UTC, 'YYYY-MM-DDTHH:MM:SS.sssZ'
+    {"notices", "TEXT NOT NULL"},     // a JSON array of the walk's notices
+    {"error", "TEXT"},                // set when the WAD could not be read; then no levels
+    {"indexed_at", "TEXT NOT NULL"},  // UTC, 'YYYY-MM-DDTHH:MM:SS.sssZ'
     {"run", "INTEGER NOT NULL REFERENCES runs (id)"},
 };
 
@@ -92,7 +88,8 @@ constexpr CatalogueColumn kGroupsFixedColumns[] = {
     {"monster_total", "INTEGER"},    // null when time-based
     {"firepower_total", "INTEGER"},  // null unless ratio_kind is 'ratio'
     {"ratio", "REAL"},               // the report's four decimals; null unless ratio_kind is 'ratio'
-    {"ratio_kind", "TEXT NOT NULL CHECK (ratio_kind = 'ratio' OR ratio_kind = 'time_based' OR ratio_kind = 'no_monsters')"},
+    {"ratio_kind",
+     "TEXT NOT NULL CHECK (ratio_kind = 'ratio' OR ratio_kind = 'time_based' OR ratio_kind = 'no_monsters')"},
 };
 
 constexpr std::size_t kGroupsColumnCount = std::size(kGroupsFixedColumns) + kThingColumns.size();

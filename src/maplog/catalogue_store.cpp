@@ -35,8 +35,7 @@ std::string noticesJson(const std::vector<std::string>& notices) {
 std::string utcTimestamp() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[64];
@@ -70,11 +69,11 @@ struct CatalogueStore::Impl {
       insertLevelStatement, insertGroupStatement, removeStale, completeSource, countFiles, deleteSource;
 
   void prepare() {
-    lookupSource.emplace(db->prepare(
-        "SELECT s.id, s.kind, s.size, s.mtime_ns, s.complete, s.run, r.started_ns,"
-        " (SELECT count(*) FROM files f WHERE f.source = s.id),"
-        " EXISTS (SELECT 1 FROM files f WHERE f.source = s.id AND f.error IS NOT NULL)"
-        " FROM sources s JOIN runs r ON r.id = s.run WHERE s.path_bytes = ?1"));
+    lookupSource.emplace(
+        db->prepare("SELECT s.id, s.kind, s.size, s.mtime_ns, s.complete, s.run, r.started_ns,"
+                    " (SELECT count(*) FROM files f WHERE f.source = s.id),"
+                    " EXISTS (SELECT 1 FROM files f WHERE f.source = s.id AND f.error IS NOT NULL)"
+                    " FROM sources s JOIN runs r ON r.id = s.run WHERE s.path_bytes = ?1"));
     insertSource.emplace(db->prepare(insertSql("sources")));
     updateSource.emplace(db->prepare(
         "UPDATE sources SET path = ?2, kind = ?3, size = ?4, mtime_ns = ?5, run = ?6, complete = 0 WHERE id = ?1"));
@@ -270,7 +269,8 @@ void CatalogueStore::beginBatchIfNeeded() {
 
 void CatalogueStore::commitIfDue(bool force) {
   if (!inBatch_) return;
-  if (!force && batchFiles_ < options_.batchFiles && std::chrono::steady_clock::now() - batchStart_ < options_.batchTime) {
+  if (!force && batchFiles_ < options_.batchFiles &&
+      std::chrono::steady_clock::now() - batchStart_ < options_.batchTime) {
     return;
   }
   inBatch_ = false;

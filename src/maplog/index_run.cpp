@@ -69,30 +69,29 @@ int runIndex(const IndexCommandLine& line) {
   bool anyFailed = false;
 
   if (!catalogueFailure) {
-    readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr,
-                [&](std::size_t i, SourceResult&& result) {
-                  const Source& source = toRead[i];
-                  try {
-                    if (source.kind == SourceKind::Failed) {
-                      // Nothing on disk to keep figures of (a missing path, an
-                      // unreadable folder): what was stored under it stays
-                      // until it is gone.
-                      store->countFailure();
-                      anyFailed = true;
-                      return true;
-                    }
-                    store->beginSource(statOf(source, result.records));
-                    for (const WadFigures& figures : result.records) {
-                      anyFailed = anyFailed || figures.error.has_value();
-                      store->storeFile(figures, request.choices.multiplayer);
-                    }
-                    store->endSource();
-                    return true;
-                  } catch (const CatalogueError& e) {
-                    catalogueFailure = e.what();
-                    return false;
-                  }
-                });
+    readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr, [&](std::size_t i, SourceResult&& result) {
+      const Source& source = toRead[i];
+      try {
+        if (source.kind == SourceKind::Failed) {
+          // Nothing on disk to keep figures of (a missing path, an
+          // unreadable folder): what was stored under it stays
+          // until it is gone.
+          store->countFailure();
+          anyFailed = true;
+          return true;
+        }
+        store->beginSource(statOf(source, result.records));
+        for (const WadFigures& figures : result.records) {
+          anyFailed = anyFailed || figures.error.has_value();
+          store->storeFile(figures, request.choices.multiplayer);
+        }
+        store->endSource();
+        return true;
+      } catch (const CatalogueError& e) {
+        catalogueFailure = e.what();
+        return false;
+      }
+    });
   }
   if (!catalogueFailure) {
     try {

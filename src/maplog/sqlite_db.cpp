@@ -65,8 +65,8 @@ Statement& Statement::bindText(int index, const std::optional<std::string>& text
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
   // A zero-length blob stays a blob (not NULL): its pointer must not be null.
   static const char kEmpty = 0;
-  check(db_, sqlite3_bind_blob(stmt_, index, bytes.empty() ? &kEmpty : bytes.data(), lengthOf(bytes),
-                               SQLITE_TRANSIENT));
+  check(db_,
+        sqlite3_bind_blob(stmt_, index, bytes.empty() ? &kEmpty : bytes.data(), lengthOf(bytes), SQLITE_TRANSIENT));
   return *this;
 }
 

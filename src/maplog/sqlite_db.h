@@ -18,8 +18,8 @@ class SqliteError : public std::runtime_error {
  public:
   SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
   int code() const { return code_; }  // SQLite's primary result code (SQLITE_FULL, SQLITE_BUSY, ...)
-  bool notADatabase() const;           // the file is something else than a SQLite database
-  bool busy() const;                   // another connection held the database longer than the busy timeout
+  bool notADatabase() const;          // the file is something else than a SQLite database
+  bool busy() const;                  // another connection held the database longer than the busy timeout
 
  private:
   int code_;

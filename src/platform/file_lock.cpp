@@ -48,7 +48,7 @@ FileLock::~FileLock() {
 bool pathIsGone(std::string_view path) {
   const std::string name(path);
   if (name.find('\0') != std::string::npos) return false;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) return false;
   return errno == ENOENT || errno == ENOTDIR;
 }

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 // Thing types of every section, a few of each; flags drawn per thing, so some
 // count only in some groups and some only in multiplayer games (flag 16).
-constexpr std::uint16_t kTypes[] = {1,    2,    11,   3004, 9,    3001, 3002, 58,   3005, 69, 3003, 16,
-                                    2001, 2002, 2003, 2007, 2008, 2048, 2049, 2011, 2012, 2014, 2015,
-                                    2018, 2019, 83,   2013, 5,    6,    13,   2035, 2045, 88,   7};
+constexpr std::uint16_t kTypes[] = {1,    2,    11,   3004, 9,    3001, 3002, 58,   3005, 69,   3003, 16,
+                                    2001, 2002, 2003, 2007, 2008, 2048, 2049, 2011, 2012, 2014, 2015, 2018,
+                                    2019, 83,   2013, 5,    6,    13,   2035, 2045, 88,   7};
 constexpr std::uint16_t kFlags[] = {7, 7, 7, 1, 2, 4, 3, 6, 7 | 16, 4 | 16, 0};
 constexpr std::uint16_t kLineSpecials[] = {0, 0, 0, 11, 51, 6, 97, 39, 52, 124};
 constexpr std::uint16_t kSectorSpecials[] = {0, 0, 0, 9, 5, 7, 16, 11, 4};
@@ -38,10 +38,12 @@ Bytes generatedWad(std::mt19937& random, const CollectionShape& shape, int index
   for (int l = 0; l < levels; ++l) {
     // Both marker kinds, and the boss levels where bosses make ends.
     const char* const episodeNames[] = {"E1M1", "E2M8", "E3M8", "E1M2"};
-    std::string marker = (index % 2 == 0) ? std::string(episodeNames[(index + l) % 4])
-                                          : "MAP" + std::string(l + index % 3 == 0 ? "30" : "0" + std::to_string(l + 1));
+    std::string marker = (index % 2 == 0)
+                             ? std::string(episodeNames[(index + l) % 4])
+                             : "MAP" + std::string(l + index % 3 == 0 ? "30" : "0" + std::to_string(l + 1));
     std::vector<ThingRecord> things;
-    const int count = shape.thingsPerLevel / 2 + static_cast<int>(random() % static_cast<unsigned>(shape.thingsPerLevel));
+    const int count =
+        shape.thingsPerLevel / 2 + static_cast<int>(random() % static_cast<unsigned>(shape.thingsPerLevel));
     for (int t = 0; t < count; ++t) {
       things.push_back({kTypes[random() % std::size(kTypes)], kFlags[random() % std::size(kFlags)]});
     }
@@ -77,7 +79,8 @@ void writeCollection(const std::string& root, const CollectionShape& shape) {
   writeFile(root + "/misc/caf\xe9.wad", made[1 % made.size()]);
   writeFile(root + "/misc/broken.wad", std::string_view("not a WAD at all"));
   writeArchive(root + "/misc/set.zip", ArchiveKind::Zip,
-               {{"one.wad", made[2 % made.size()]}, {"sub/two.wad", generatedWad(random, shape, 1)},
+               {{"one.wad", made[2 % made.size()]},
+                {"sub/two.wad", generatedWad(random, shape, 1)},
                 {"three.wad", generatedWad(random, shape, 2)}});
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (entry.is_regular_file()) ageFile(entry.path().string());
@@ -131,8 +134,8 @@ std::string dumpCatalogue(const std::string& database) {
 std::string sqliteQuery(const std::string& database, const std::string& sql) {
   TempDir dir;
   writeFile(dir.file("query.sql"), std::string_view(sql));
-  const ProgramRun run = runProgram("/bin/sh", "", dir.path(), 60.0,
-                                    {"-c", "sqlite3 -bail '" + database + "' < query.sql"});
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), 60.0, {"-c", "sqlite3 -bail '" + database + "' < query.sql"});
   if (run.exitStatus != 0) throw std::runtime_error("sqlite3 failed: " + run.err);
   return run.out;
 }
