@@ -115,38 +115,58 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
                                       r["linedefs"]["teleporters"], r["sectors"]["ends"], r["sectors"]["secrets"],
                                       r["sectors"]["damage_areas"], r["reject_bytes"]}));
       ASSERT_EQ(r["groups"].size(), 3U);
-      for (const auto& [group, g] : r["groups"].items()) {
-        std::string counts;
-        json expected = json::array({g["monsters"], g["health_percent"], g["armor_percent"], g["monster_total"],
-                                     g["firepower_total"], g["ratio"], g["ratio_kind"]});
-        for (const ThingColumn& c : kThingColumns) {
-          counts += ", g." + quotedName(c.name);
-          expected.push_back(g["things"][std::string(c.name)]);
+      // The report's groups and the extended ones, each in its own table.
+      const auto compareGroups = [&](const std::string& table, const json& groups) {
+        for (const auto& [group, g] : groups.items()) {
+          std::string counts;
+          json expected = json::array({g["monsters"], g["health_percent"], g["armor_percent"], g["monster_total"],
+                                       g["firepower_total"], g["ratio"], g["ratio_kind"]});
+          for (const ThingColumn& c : kThingColumns) {
+            counts += ", g." + quotedName(c.name);
+            expected.push_back(g["things"][std::string(c.name)]);
+          }
+          EXPECT_EQ(rowOf(check,
+                          "SELECT g.monsters, g.health_percent, g.armor_percent, g.monster_total, g.firepower_total,"
+                          " g.ratio, g.ratio_kind" +
+                              counts + " FROM " + table + " g JOIN levels l ON l.id = g.level" +
+                              " JOIN files f ON f.id = l.file WHERE f.path_bytes = ?1 AND f.member_bytes = ?2 AND"
+                              " l.position = " +
+                              std::to_string(position) + " AND g.skill_group = '" + group +
+                              "' AND g.multiplayer = " + (multiplayer ? "1" : "0"),
+                          path, member),
+                    expected)
+              << table << " " << group;
         }
-        EXPECT_EQ(rowOf(check,
-                        "SELECT g.monsters, g.health_percent, g.armor_percent, g.monster_total, g.firepower_total,"
-                        " g.ratio, g.ratio_kind" +
-                            counts + " FROM groups g JOIN levels l ON l.id = g.level" +
-                            " JOIN files f ON f.id = l.file WHERE f.path_bytes = ?1 AND f.member_bytes = ?2 AND"
-                            " l.position = " +
-                            std::to_string(position) + " AND g.skill_group = '" + group +
-                            "' AND g.multiplayer = " + (multiplayer ? "1" : "0"),
-                        path, member),
-                  expected)
-            << group;
-      }
+      };
+      compareGroups("groups", r["groups"]);
+      const json& extended = r["extended"];
+      ASSERT_TRUE(extended.is_object());
+      compareGroups("extended_groups", extended["groups"]);
+      EXPECT_EQ(rowOf(check,
+                      "SELECT l.extended_exits, l.extended_secret_exits, l.extended_crushers, l.extended_teleporters,"
+                      " l.extended_" +
+                          ends + ", l.extended_secrets, l.extended_damage_areas" + level,
+                      path, member),
+                json::array({extended["linedefs"]["exits"], extended["linedefs"]["secret_exits"],
+                             extended["linedefs"]["crushers"], extended["linedefs"]["teleporters"],
+                             extended["sectors"]["ends"], extended["sectors"]["secrets"],
+                             extended["sectors"]["damage_areas"]}));
     }
   }
   EXPECT_GT(levelsCompared, 150);
   // The collection holds what tells the answers apart: bosses that count only
   // in multiplayer games make ends, and groups whose ratio differs.
   EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE ends <> ends_multiplayer"), 0);
+  EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE extended_exits <> exits OR extended_secrets <> secrets"),
+            0);
   EXPECT_GT(check.integerOf("SELECT count(*) FROM groups a JOIN groups b ON a.level = b.level AND a.skill_group = "
                             "b.skill_group AND a.multiplayer = 0 AND b.multiplayer = 1 WHERE a.ratio <> b.ratio"),
             0);
   // Nothing beyond what the JSON holds: as many files and levels.
   EXPECT_EQ(check.integerOf("SELECT count(*) FROM files"), 46);
   EXPECT_EQ(check.integerOf("SELECT count(*) FROM groups"), check.integerOf("SELECT count(*) FROM levels") * 6);
+  EXPECT_EQ(check.integerOf("SELECT count(*) FROM extended_groups"),
+            check.integerOf("SELECT count(*) FROM levels") * 6);
   EXPECT_EQ(levelsCompared, check.integerOf("SELECT count(*) FROM levels") * 2);
 }
 

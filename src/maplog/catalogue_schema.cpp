@@ -75,6 +75,16 @@ constexpr CatalogueColumn kLevelsColumns[] = {
     {"secrets", "INTEGER"},
     {"damage_areas", "INTEGER"},
     {"reject_bytes", "INTEGER"},  // null too when the level has no REJECT lump
+    // The same figures counted with Boom's and MBF21's additions (for a
+    // Hexen-format or UDMF level, the figures above again).
+    {"extended_exits", "INTEGER"},
+    {"extended_secret_exits", "INTEGER"},
+    {"extended_crushers", "INTEGER"},
+    {"extended_teleporters", "INTEGER"},
+    {"extended_ends", "INTEGER"},
+    {"extended_ends_multiplayer", "INTEGER"},
+    {"extended_secrets", "INTEGER"},
+    {"extended_damage_areas", "INTEGER"},
 };
 
 // One row per counted level, skill group and multiplayer answer.
@@ -110,6 +120,8 @@ constexpr CatalogueTable kTables[] = {
     {"files", kFilesColumns, ", UNIQUE (source, member_bytes)", ""},
     {"levels", kLevelsColumns, ", UNIQUE (file, position)", ""},
     {"groups", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
+    // The groups counted by the extended rules, in the same columns.
+    {"extended_groups", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
 };
 
 // Besides the keys above (which also serve the cascades from files to levels

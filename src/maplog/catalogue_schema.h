@@ -30,7 +30,7 @@ struct CatalogueTable {
   std::string_view options;                  // after the closing parenthesis
 };
 
-// runs, sources, files, levels; the groups table's columns end with the 59
+// runs, sources, files, levels, groups, extended_groups; the groups tables' columns end with the 59
 // counts, named as the JSON names them, so they are listed by groupsColumns().
 std::span<const CatalogueTable> catalogueTables();
 

@@ -66,7 +66,8 @@ struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
-      insertLevelStatement, insertGroupStatement, removeStale, completeSource, countFiles, deleteSource;
+      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
+      deleteSource;
 
   void prepare() {
     lookupSource.emplace(
@@ -82,6 +83,7 @@ struct CatalogueStore::Impl {
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
+    insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups")));
     removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
@@ -96,8 +98,18 @@ struct CatalogueStore::Impl {
       insertLevel(fileId, position, level, multiplayer);
       if (!level.counted) continue;
       const std::int64_t levelId = db->lastInsertRowid();
-      for (const GroupFigures& group : level.groups) insertGroupRow(levelId, group, multiplayer);
-      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(levelId, group, !multiplayer);
+      Statement& groups = *insertGroupStatement;
+      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
+      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+      Statement& extended = *insertExtendedGroupStatement;
+      if (level.extended) {
+        for (const GroupFigures& group : level.extended->groups) insertGroupRow(extended, levelId, group, multiplayer);
+      }
+      if (level.otherAnswerExtended) {
+        for (const GroupFigures& group : level.otherAnswerExtended->groups) {
+          insertGroupRow(extended, levelId, group, !multiplayer);
+        }
+      }
     }
   }
 
@@ -123,12 +135,26 @@ struct CatalogueStore::Impl {
         .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
         .bind(15, figure(level.sectors.secrets))
         .bind(16, figure(level.sectors.damageAreas))
-        .bind(17, level.counted ? level.rejectBytes : std::nullopt)
+        .bind(17, level.counted ? level.rejectBytes : std::nullopt);
+    // The extended figures of each answer, when the level has them.
+    const std::optional<ExtendedFigures>& single = multiplayer ? level.otherAnswerExtended : level.extended;
+    const std::optional<ExtendedFigures>& multi = multiplayer ? level.extended : level.otherAnswerExtended;
+    const std::optional<ExtendedFigures>& either = level.extended ? level.extended : level.otherAnswerExtended;
+    const auto ext = [&](const std::optional<ExtendedFigures>& figures, auto field) {
+      return figures ? std::optional<std::int64_t>(field(*figures)) : std::nullopt;
+    };
+    row.bind(18, ext(either, [](const ExtendedFigures& e) { return e.linedefs.exits; }))
+        .bind(19, ext(either, [](const ExtendedFigures& e) { return e.linedefs.secretExits; }))
+        .bind(20, ext(either, [](const ExtendedFigures& e) { return e.linedefs.crushers; }))
+        .bind(21, ext(either, [](const ExtendedFigures& e) { return e.linedefs.teleporters; }))
+        .bind(22, ext(single, [](const ExtendedFigures& e) { return e.sectors.ends; }))
+        .bind(23, ext(multi, [](const ExtendedFigures& e) { return e.sectors.ends; }))
+        .bind(24, ext(either, [](const ExtendedFigures& e) { return e.sectors.secrets; }))
+        .bind(25, ext(either, [](const ExtendedFigures& e) { return e.sectors.damageAreas; }))
         .run();
   }
 
-  void insertGroupRow(std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
-    Statement& g = *insertGroupStatement;
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
     g.bind(1, levelId)
         .bindText(2, groupName(group.group))
         .bind(3, std::int64_t{multiplayer ? 1 : 0})
