@@ -84,8 +84,11 @@ TEST(CatalogueDocs, ManualPageNamesEveryColumnOfEveryTable) {
   std::map<std::string, std::vector<std::string>> expected;
   for (const CatalogueTable& table : catalogueTables()) {
     std::vector<std::string>& names = expected[std::string(table.name)];
-    // The groups table ends with the 59 counts, which the page gives as one row.
-    const std::span<const CatalogueColumn> columns = table.name == "groups" ? groupsFixedColumns() : table.columns;
+    // A table of groups ends with the 59 counts, which the page gives as one row.
+    std::span<const CatalogueColumn> columns = table.columns;
+    if (columns.size() >= kThingColumns.size() && columns.back().name == kThingColumns.back().name) {
+      columns = columns.first(columns.size() - kThingColumns.size());
+    }
     for (const CatalogueColumn& column : columns) names.emplace_back(column.name);
   }
   EXPECT_EQ(documentedTables(path), expected);
