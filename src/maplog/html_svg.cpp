@@ -1,0 +1,268 @@
+#include "maplog/html_svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace maplog {
+namespace {
+
+void appendInt(std::string& out, std::int64_t v) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, result.ptr);
+}
+
+// Path data, as short as it goes: a blank only where the next number does not
+// start with its minus sign, and a line that starts where the last one ended
+// goes on from there without a new move.
+class PathData {
+ public:
+  void line(int x1, int y1, int x2, int y2) {
+    if (!started_ || x1 != penX_ || y1 != penY_) {
+      d_ += 'M';
+      number(x1, true);
+      number(y1, false);
+    }
+    number(x2, false);
+    number(y2, false);
+    started_ = true;
+    penX_ = x2;
+    penY_ = y2;
+  }
+  bool empty() const { return d_.empty(); }
+  const std::string& text() const { return d_; }
+
+ private:
+  void number(int v, bool first) {
+    if (!first && v >= 0) d_ += ' ';
+    appendInt(d_, v);
+  }
+  std::string d_;
+  bool started_ = false;
+  int penX_ = 0;
+  int penY_ = 0;
+};
+
+// A symbol of radius r around 0,0, per kind: starts and monsters round,
+// weapons and ammunition square, health and armour a cross, keys a diamond,
+// other pick-ups a triangle, so kinds differ in shape as well as colour.
+std::string symbolPath(ThingKind kind, int r) {
+  std::string d;
+  const auto add = [&](std::string_view text) { d += text; };
+  const auto n = [&](int v) { appendInt(d, v); };
+  switch (kind) {
+    case ThingKind::PlayerStart:
+    case ThingKind::Monster:
+      // A circle as two arcs.
+      add("M");
+      n(-r);
+      add(" 0a");
+      n(r);
+      add(" ");
+      n(r);
+      add(" 0 1 0 ");
+      n(2 * r);
+      add(" 0a");
+      n(r);
+      add(" ");
+      n(r);
+      add(" 0 1 0 ");
+      n(-2 * r);
+      add(" 0z");
+      break;
+    case ThingKind::WeaponOrAmmo: {
+      const int s = r * 4 / 5;
+      add("M");
+      n(-s);
+      add(" ");
+      n(-s);
+      add("h");
+      n(2 * s);
+      add("v");
+      n(2 * s);
+      add("h");
+      n(-2 * s);
+      add("z");
+      break;
+    }
+    case ThingKind::HealthOrArmour: {
+      const int a = r / 3;
+      add("M");
+      n(-a);
+      add(" ");
+      n(-r);
+      add("h");
+      n(2 * a);
+      add("v");
+      n(r - a);
+      add("h");
+      n(r - a);
+      add("v");
+      n(2 * a);
+      add("h");
+      n(a - r);
+      add("v");
+      n(r - a);
+      add("h");
+      n(-2 * a);
+      add("v");
+      n(a - r);
+      add("h");
+      n(a - r);
+      add("v");
+      n(-2 * a);
+      add("h");
+      n(r - a);
+      add("z");
+      break;
+    }
+    case ThingKind::BlueKey:
+    case ThingKind::YellowKey:
+    case ThingKind::RedKey:
+      add("M0 ");
+      n(-r);
+      add("L");
+      n(r);
+      add(" 0 0 ");
+      n(r);
+      add(" ");
+      n(-r);
+      add(" 0z");
+      break;
+    case ThingKind::OtherPickup:
+      add("M0 ");
+      n(-r);
+      add("L");
+      n(r);
+      add(" ");
+      n(r);
+      add(" ");
+      n(-r);
+      add(" ");
+      n(r);
+      add("z");
+      break;
+  }
+  return d;
+}
+
+void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
+  out += "<defs>";
+  for (int k = 0; k < kThingKindCount; ++k) {
+    out += "<path id=\"";
+    out += idPrefix;
+    out += 's';
+    appendInt(out, k);
+    out += "\" d=\"";
+    out += symbolPath(static_cast<ThingKind>(k), r);
+    out += "\"/>";
+  }
+  out += "</defs>";
+}
+
+void appendPath(std::string& out, std::string_view cssClass, const PathData& path) {
+  if (path.empty()) return;
+  out += "<path class=\"";
+  out += cssClass;
+  out += "\" d=\"";
+  out += path.text();
+  out += "\"/>";
+}
+
+void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefix) {
+  const auto kind = static_cast<std::size_t>(t.kind);
+  out += "<g class=\"";
+  out += kThingCssClasses[kind];
+  for (Group g : kGroups) {
+    if ((t.multiplayerGroups & groupBit(g)) != 0) {
+      out += ' ';
+      out += kGroupCssClasses[static_cast<std::size_t>(g)];
+    }
+  }
+  // A thing is either counted alike under both answers or only with
+  // multiplayer items: the skill bits decide the groups either way.
+  const bool multiplayerOnly = t.singleGroups == 0;
+  if (multiplayerOnly) {
+    out += ' ';
+    out += kMultiplayerOnlyCssClass;
+  }
+  out += "\"><title>";
+  out += kThingColumns[static_cast<std::size_t>(columnIndex(t.column))].name;
+  out += " (";
+  out += kThingKindNames[kind];
+  out += ", type ";
+  appendInt(out, t.type);
+  if (multiplayerOnly) out += ", multiplayer only";
+  out += ")</title><use href=\"#";
+  out += idPrefix;
+  out += 's';
+  appendInt(out, static_cast<int>(kind));
+  out += "\" x=\"";
+  appendInt(out, t.x);
+  out += "\" y=\"";
+  appendInt(out, -static_cast<int>(t.y));
+  out += "\"/></g>";
+}
+
+}  // namespace
+
+std::string levelSvg(const LevelDrawing& drawing, std::string_view idPrefix) {
+  const DrawingBounds& b = drawing.bounds;
+  const int width = b.maxX - b.minX;
+  const int height = b.maxY - b.minY;
+  // Symbols grow with the level, so that they stay visible on a large one.
+  const int r = std::max(16, std::max(width, height) / 160);
+  const int pad = 2 * r;
+  std::string out;
+  out.reserve(64 * drawing.lines.size() + 96 * drawing.things.size() + 1024);
+  out += "<svg class=\"map\" viewBox=\"";
+  appendInt(out, b.minX - pad);
+  out += ' ';
+  appendInt(out, -static_cast<int>(b.maxY) - pad);
+  out += ' ';
+  appendInt(out, width + 2 * pad);
+  out += ' ';
+  appendInt(out, height + 2 * pad);
+  out += "\" role=\"img\">";
+  appendSymbolDefs(out, idPrefix, r);
+
+  PathData secret;
+  PathData damaging;
+  std::array<PathData, kLineClassCount> byClass;
+  for (const DrawnLine& l : drawing.lines) {
+    const int x1 = l.x1;
+    const int y1 = -static_cast<int>(l.y1);
+    const int x2 = l.x2;
+    const int y2 = -static_cast<int>(l.y2);
+    if (l.secretSector) secret.line(x1, y1, x2, y2);
+    if (l.damagingFloor) damaging.line(x1, y1, x2, y2);
+    byClass[static_cast<std::size_t>(l.lineClass)].line(x1, y1, x2, y2);
+  }
+  // Marks under the lines, two-sided lines under one-sided ones, specials on top.
+  appendPath(out, kSecretSectorCssClass, secret);
+  appendPath(out, kDamagingFloorCssClass, damaging);
+  appendPath(out, kLineCssClasses[1], byClass[1]);
+  appendPath(out, kLineCssClasses[0], byClass[0]);
+  for (std::size_t c = 2; c < byClass.size(); ++c) appendPath(out, kLineCssClasses[c], byClass[c]);
+
+  out += "<g class=\"th\">";
+  for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
+  out += "</g></svg>";
+  return out;
+}
+
+std::string symbolSample(ThingKind kind, std::string_view idPrefix) {
+  std::string out = "<svg class=\"sym\" viewBox=\"-20 -20 40 40\">";
+  appendSymbolDefs(out, idPrefix, 16);
+  out += "<g class=\"";
+  out += kThingCssClasses[static_cast<std::size_t>(kind)];
+  out += "\"><use href=\"#";
+  out += idPrefix;
+  out += 's';
+  appendInt(out, static_cast<int>(kind));
+  out += "\"/></g></svg>";
+  return out;
+}
+
+}  // namespace maplog
