@@ -10,6 +10,9 @@
 #include "analysis/level_tally.h"
 #include "analysis/map_records.h"
 #include "maplog/level_drawing.h"
+#include "maplog/level_drawing_read.h"
+#include "platform/files.h"
+#include "support/run_program.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -332,6 +335,85 @@ TEST(LevelDrawing, CutLumpsAtEveryLengthDrawWhatIsThere) {
     EXPECT_LE(d.lines.size(), cut / kLinedefRecordSize) << cut;
     EXPECT_LE(d.things.size(), 5U) << cut;
   }
+}
+
+// ---- reading the lumps from the file -------------------------------------------
+
+// The directory of a WAD image, as the walk gives its entries.
+std::vector<DirEntry> directoryOf(const Bytes& wad) {
+  const auto s32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(wad[at] | (wad[at + 1] << 8) | (wad[at + 2] << 16) |
+                                     (static_cast<std::uint32_t>(wad[at + 3]) << 24));
+  };
+  std::vector<DirEntry> entries;
+  const auto dir = static_cast<std::size_t>(s32(8));
+  for (std::int32_t i = 0; i < s32(4); ++i) {
+    const std::size_t at = dir + 16 * static_cast<std::size_t>(i);
+    DirEntry e;
+    e.lump = {s32(at), s32(at + 4)};
+    for (std::size_t k = 0; k < 8; ++k) e.name[k] = static_cast<char>(wad[at + 8 + k]);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// Index of an entry in the fixture level below.
+enum FixtureEntry : std::size_t { kMarker, kThings, kLinedefs, kSidedefs, kVertexes, kSectors };
+
+TEST(LevelDrawingRead, ReadsEachLumpWithinTheFileAsTheDirectoryGivesIt) {
+  const Fixture f;
+  const Bytes wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("THINGS", f.things)
+                        .lump("LINEDEFS", f.linedefs)
+                        .lump("SIDEDEFS", f.sidedefs)
+                        .lump("VERTEXES", f.vertexes)
+                        .lump("SECTORS", f.sectors)
+                        .build();
+  const TempDir dir;
+  writeFile(dir.file("level.wad"), wad);
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::open(dir.file("level.wad"));
+  ASSERT_TRUE(file.has_value());
+
+  struct Case {
+    const char* name;
+    FixtureEntry entry;
+    std::int32_t offset;  // 0: as built
+    std::int32_t size;    // 0: as built
+    bool drawn;
+    std::size_t lines;
+    std::string reason;
+  };
+  const std::int32_t past = static_cast<std::int32_t>(wad.size()) + 100;
+  const Case cases[] = {
+      {"whole level", kMarker, 0, 0, true, 6, ""},
+      // VERTEXES claims more than the file holds: every byte up to the end of
+      // the file is read as vertexes, so vertexes 5 and 9 now exist and all
+      // eight lines are drawn.
+      {"VERTEXES running past the end", kVertexes, 0, 1 << 20, true, 8, ""},
+      {"VERTEXES wholly past the end", kVertexes, past, 20, false, 0, "its VERTEXES lump holds no vertex"},
+      {"VERTEXES at a negative offset", kVertexes, -4, 20, false, 0, "its VERTEXES lump holds no vertex"},
+      {"LINEDEFS past the end", kLinedefs, past, 28, true, 0, ""},
+      {"LINEDEFS too large to draw", kLinedefs, 0, (16 << 20) + 1, false, 0,
+       "its LINEDEFS lump of 16777217 bytes is larger than a page can show"},
+  };
+  for (const Case& c : cases) {
+    std::vector<DirEntry> entries = directoryOf(wad);
+    if (c.offset != 0) entries[c.entry].lump.offset = c.offset;
+    if (c.size != 0) entries[c.entry].lump.size = c.size;
+    const std::shared_ptr<const LevelDrawing> d = readLevelDrawing(*file, entries, LevelFormat::Doom);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->drawn, c.drawn) << c.name;
+    EXPECT_EQ(d->lines.size(), c.lines) << c.name;
+    EXPECT_EQ(d->notDrawnReason, c.reason) << c.name;
+    if (c.drawn) {
+      EXPECT_EQ(d->things.size(), 5U) << c.name;
+    }
+  }
+  // Without its VERTEXES entry the level says so.
+  std::vector<DirEntry> entries = directoryOf(wad);
+  entries.erase(entries.begin() + kVertexes);
+  EXPECT_EQ(readLevelDrawing(*file, entries, LevelFormat::Doom)->notDrawnReason, "it has no VERTEXES lump");
 }
 
 }  // namespace
