@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/derived_figures.h"
+#include "maplog/figure_fields.h"
 #include "maplog/html_text.h"
 
 namespace maplog {
@@ -16,26 +17,27 @@ void cell(std::string& out, std::string_view text) {
 
 void cell(std::string& out, std::int64_t n) { cell(out, std::to_string(n)); }
 
+// The words where a group has no ratio: the page has room to say them whole.
 std::string ratioText(const DerivedFigures& d) {
   switch (d.kind) {
     case RatioKind::TimeBased: return "time based";
     case RatioKind::NoMonsters: return "no monsters";
     case RatioKind::Ratio: break;
   }
-  std::string picture = ratioPicture(d.ratio);
-  return picture.substr(picture.find_first_not_of(' '));
+  return ratioDigits(d).value_or("");
 }
 
 void bodyStart(std::string& out, bool multiplayer) {
   out += multiplayer ? "<tbody data-mp=\"1\">" : "<tbody data-mp=\"0\">";
 }
 
-void figuresRow(std::string& out, const LevelFigures& level, Group group, const GroupFigures* g) {
+void figuresRow(std::string& out, const LevelFigures& level, const SectorTally& sectors, Group group,
+                const GroupFigures* g) {
   out += "<tr data-g=\"";
-  out += kGroupNames[static_cast<std::size_t>(group)].substr(0, 1);
+  out += groupName(group).substr(0, 1);
   out += "\">";
   cell(out, htmlText(level.name.value_or("")));
-  cell(out, kGroupNames[static_cast<std::size_t>(group)]);
+  cell(out, groupName(group));
   if (g == nullptr) {
     out += "<td colspan=\"13\">not examined</td></tr>";
     return;
@@ -49,9 +51,9 @@ void figuresRow(std::string& out, const LevelFigures& level, Group group, const 
   cell(out, level.linedefs.secretExits);
   cell(out, level.linedefs.crushers);
   cell(out, level.linedefs.teleporters);
-  cell(out, level.sectors.ends);
-  cell(out, level.sectors.secrets);
-  cell(out, level.sectors.damageAreas);
+  cell(out, sectors.ends);
+  cell(out, sectors.secrets);
+  cell(out, sectors.damageAreas);
   if (level.rejectBytes) {
     cell(out, *level.rejectBytes);
   } else {
@@ -61,17 +63,6 @@ void figuresRow(std::string& out, const LevelFigures& level, Group group, const 
 }
 
 }  // namespace
-
-std::int64_t monsterCount(const GroupTally& tally) {
-  const ColumnRange range = sectionColumns(Section::Monsters);
-  std::int64_t sum = 0;
-  for (int c = range.first; c < range.first + range.count; ++c) sum += tally.counts[static_cast<std::size_t>(c)];
-  return sum;
-}
-
-std::int64_t keyCount(const GroupTally& tally) {
-  return tally[Column::YKE] + tally[Column::RKE] + tally[Column::BKE];
-}
 
 const GroupFigures* findGroup(const LevelFigures& level, Group group, bool multiplayer, bool groupsMultiplayer) {
   const std::vector<GroupFigures>& groups = multiplayer == groupsMultiplayer ? level.groups : level.otherAnswerGroups;
@@ -91,7 +82,10 @@ std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer) {
   out += "</tr></thead>";
   for (bool multiplayer : {false, true}) {
     bodyStart(out, multiplayer);
-    for (Group g : kGroups) figuresRow(out, level, g, findGroup(level, g, multiplayer, groupsMultiplayer));
+    // Boss things that count only with multiplayer items make ends, so the
+    // sector figures follow the answer too.
+    const SectorTally& sectors = multiplayer == groupsMultiplayer ? level.sectors : level.otherAnswerSectors;
+    for (Group g : kGroups) figuresRow(out, level, sectors, g, findGroup(level, g, multiplayer, groupsMultiplayer));
     out += "</tbody>";
   }
   out += "</table>";
@@ -102,9 +96,9 @@ std::string countsTable(const LevelFigures& level, bool groupsMultiplayer) {
   static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters",
                                                                  "weapons and ammunition", "other things"};
   std::string out = "<table class=\"cn\"><thead><tr><th>thing</th>";
-  for (std::string_view name : kGroupNames) {
+  for (Group g : kGroups) {
     out += "<th>";
-    out += name;
+    out += groupName(g);
     out += "</th>";
   }
   out += "</tr></thead>";

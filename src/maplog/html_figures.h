@@ -12,23 +12,17 @@
 
 namespace maplog {
 
-inline constexpr std::array<std::string_view, 3> kGroupNames{"easy", "medium", "hard"};
-
 // The main figures' headings, in the text format's order.
 inline constexpr std::array<std::string_view, 15> kFigureHeadings{
     "level", "group",       "monsters", "health %",    "armour %", "ratio", "keys",           "exits",
     "secret exits", "crushers", "teleporters", "ends", "secrets", "damaging floors", "reject"};
-
-// A group's monsters (every count of the monster section) and keys (the three key columns).
-std::int64_t monsterCount(const GroupTally& tally);
-std::int64_t keyCount(const GroupTally& tally);
 
 // The figures of one group under one multiplayer answer, or none when the
 // level's figures hold no such group.
 const GroupFigures* findGroup(const LevelFigures& level, Group group, bool multiplayer, bool groupsMultiplayer);
 
 // `groupsMultiplayer` is the answer that level.groups was counted with;
-// level.otherAnswerGroups holds the other.
+// level.otherAnswerGroups and level.otherAnswerSectors hold the other.
 std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer);
 std::string countsTable(const LevelFigures& level, bool groupsMultiplayer);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "maplog/figure_fields.h"
 #include "maplog/html_assets.h"
 #include "maplog/html_figures.h"
 #include "maplog/html_svg.h"
@@ -70,7 +71,7 @@ std::string legend() {
 void appendControls(std::string& out, const std::string& id, const PageChoices& choices) {
   out += "<div class=\"ch\"><fieldset><legend>group</legend>";
   for (Group g : kGroups) {
-    const std::string_view name = kGroupNames[static_cast<std::size_t>(g)];
+    const std::string_view name = groupName(g);
     out += "<label><input type=\"radio\" name=\"g-";
     out += id;
     out += "\" value=\"";
@@ -92,7 +93,7 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
   out += "\" data-level=\"";
   out += htmlText(level.name.value_or(""));
   out += "\" data-g=\"";
-  out += kGroupNames[static_cast<std::size_t>(choices.group)].substr(0, 1);
+  out += groupName(choices.group).substr(0, 1);
   out += choices.multiplayer ? "\" data-mp=\"1\">" : "\" data-mp=\"0\">";
   out += "<h3>";
   out += levelTitle(level);

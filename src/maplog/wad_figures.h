@@ -42,6 +42,10 @@ struct LevelFigures {
   // The same groups counted with the other multiplayer answer; filled only
   // when both answers are asked for (the catalogue stores both).
   std::vector<GroupFigures> otherAnswerGroups;
+  // Added for the catalogue: the sector figures with the other multiplayer
+  // answer (boss things that count only in multiplayer make ends); filled
+  // together with otherAnswerGroups.
+  SectorTally otherAnswerSectors;
   LinedefTally linedefs;
   SectorTally sectors;
   std::optional<std::int64_t> rejectBytes;  // none when the level has no REJECT lump

@@ -57,6 +57,10 @@ std::optional<ReadOnlyFile> ReadOnlyFile::open(std::string_view dosName) {
   if (path.empty()) return std::nullopt;
   // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are kept.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  return adopt(fd);
+}
+
+std::optional<ReadOnlyFile> ReadOnlyFile::adopt(int fd) {
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

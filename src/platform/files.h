@@ -16,6 +16,9 @@ namespace maplog {
 class ReadOnlyFile {
  public:
   static std::optional<ReadOnlyFile> open(std::string_view dosName);
+  // Takes over an open descriptor; none (and the descriptor closed) when it
+  // is not a regular file.
+  static std::optional<ReadOnlyFile> adopt(int fd);
 
   ReadOnlyFile(ReadOnlyFile&& other) noexcept;
   ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;

@@ -99,7 +99,15 @@ std::string sizeLine(std::string_view displayName, std::int64_t length) {
 WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state) {
   state = FileState{};
   std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path);
-  if (!file || file->length() == 0) return WalkOutcome::Missing;
+  if (!file) return WalkOutcome::Missing;
+  return walkWadFile(*file, displayName, frontEnd, state);
+}
+
+WalkOutcome walkWadFile(const ReadOnlyFile& openFile, std::string_view displayName, WalkFrontEnd& frontEnd,
+                        FileState& state) {
+  state = FileState{};
+  const ReadOnlyFile* file = &openFile;
+  if (file->length() == 0) return WalkOutcome::Missing;
   if (!frontEnd.announce(displayName, file->length())) return WalkOutcome::Stopped;
 
   const Directory directory = readDirectoryBounds(*file, frontEnd);

@@ -70,5 +70,8 @@ enum class WalkOutcome : std::uint8_t {
 // Walks one file. `state` starts the file with level identity 0 and all boss
 // flags clear, and is left that way when the walk ends.
 WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state);
+// The same walk over a file already open.
+WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkFrontEnd& frontEnd,
+                        FileState& state);
 
 }  // namespace maplog

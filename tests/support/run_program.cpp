@@ -14,7 +14,8 @@
 namespace maplog::test {
 
 ProgramRun runProgram(const std::string& binary, const std::string& input, const std::string& workingDir,
-                      double timeoutSeconds, const std::vector<std::string>& args) {
+                      double timeoutSeconds, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -25,6 +26,7 @@ ProgramRun runProgram(const std::string& binary, const std::string& input, const
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (chdir(workingDir.c_str()) != 0) _exit(126);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -112,5 +114,6 @@ TempDir::~TempDir() {
 
 std::string maplogrPath() { return MAPLOG_BINARY_DIR "/maplogr"; }
 std::string mapscopPath() { return MAPLOG_BINARY_DIR "/mapscop"; }
+std::string maplogPath() { return MAPLOG_BINARY_DIR "/maplog"; }
 
 }  // namespace maplog::test

@@ -15,9 +15,11 @@ struct ProgramRun {
 };
 
 // Standard input is the given text, then its end. The program is killed
-// after `timeoutSeconds`, so no test can hang.
+// after `timeoutSeconds`, so no test can hang. `environment` holds
+// NAME=VALUE settings added to the program's environment.
 ProgramRun runProgram(const std::string& binary, const std::string& input, const std::string& workingDir,
-                      double timeoutSeconds = 20.0, const std::vector<std::string>& args = {});
+                      double timeoutSeconds = 20.0, const std::vector<std::string>& args = {},
+                      const std::vector<std::string>& environment = {});
 
 // A fresh empty folder under the system's temporary folder, removed by the
 // destructor.
@@ -37,5 +39,6 @@ class TempDir {
 // Paths of the built programs, from the build.
 std::string maplogrPath();
 std::string mapscopPath();
+std::string maplogPath();
 
 }  // namespace maplog::test

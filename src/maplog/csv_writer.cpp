@@ -1,0 +1,213 @@
+#include "maplog/csv_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "analysis/thing_table.h"
+#include "maplog/figure_fields.h"
+#include "maplog/safe_text.h"
+
+namespace maplog {
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+
+// The columns before the 59 counts and those after them. Each name is the
+// JSON field's path within the level record, with the group's key left out
+// (the group has a column of its own).
+constexpr std::string_view kLeadingColumns[] = {
+    "path",
+    "member",
+    "level",
+    "format",
+    "counted",
+    "group",
+    "monsters",
+    "health_percent",
+    "armor_percent",
+    "monster_total",
+    "firepower_total",
+    "ratio",
+    "ratio_kind",
+    "linedefs.exits",
+    "linedefs.secret_exits",
+    "linedefs.crushers",
+    "linedefs.teleporters",
+    "sectors.ends",
+    "sectors.secrets",
+    "sectors.damage_areas",
+    "reject_bytes",
+};
+constexpr std::string_view kTrailingColumns[] = {"path_hex", "member_hex", "uncounted_reason", "error"};
+
+// Between the file's own columns (path to counted) and the trailing ones.
+constexpr int kFigureColumns = static_cast<int>(std::size(kLeadingColumns)) - 5 + kColumnCount;
+
+void appendField(std::string& out, std::string_view bytes) {
+  std::string mended;
+  if (!isValidUtf8(bytes)) {
+    appendUtf8Mended(mended, bytes);
+    bytes = mended;
+  }
+  const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::none_of(bytes.begin(), bytes.end(), special)) {
+    out.append(bytes);
+    return;
+  }
+  out.push_back('"');
+  for (const char c : bytes) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+void appendNumber(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void appendNumber(std::string& out, const std::optional<std::int64_t>& value) {
+  if (value) appendNumber(out, *value);
+}
+
+// The 59 counts, each after its comma: most of a row's bytes, so written
+// through a pointer into room made for them at once and trimmed after.
+void appendCounts(std::string& out, const GroupTally& tally) {
+  const std::size_t start = out.size();
+  out.resize(start + tally.counts.size() * 21);
+  char* p = out.data() + start;
+  char* const limit = out.data() + out.size();
+  for (const std::int64_t n : tally.counts) {
+    *p++ = ',';
+    if (n >= 0 && n < 10) {
+      *p++ = static_cast<char>('0' + n);  // most counts
+    } else {
+      p = std::to_chars(p, limit, n).ptr;
+    }
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+// The file's own fields, the same in each of its rows, made once: the head
+// ("path,member") and the hex columns (",path_hex,member_hex").
+struct FileFields {
+  std::string head;
+  std::string hex;
+};
+
+FileFields fileFields(const WadFigures& figures) {
+  FileFields fields;
+  appendField(fields.head, figures.path);
+  fields.head.push_back(',');
+  if (figures.member) appendField(fields.head, *figures.member);
+  fields.hex.push_back(',');
+  if (!isValidUtf8(figures.path)) fields.hex.append(lowerHex(figures.path));
+  fields.hex.push_back(',');
+  if (figures.member && !isValidUtf8(*figures.member)) fields.hex.append(lowerHex(*figures.member));
+  return fields;
+}
+
+void appendLevelColumns(std::string& out, const LevelFigures& level) {
+  out.push_back(',');
+  if (level.name) appendField(out, *level.name);
+  out.push_back(',');
+  out.append(formatName(level.format));
+  out.append(level.counted ? ",true" : ",false");
+}
+
+void appendGroupFigures(std::string& out, const LevelFigures& level, const GroupFigures& group) {
+  out.push_back(',');
+  out.append(groupName(group.group));
+  out.push_back(',');
+  appendNumber(out, monsterCount(group.tally));
+  out.push_back(',');
+  appendNumber(out, group.derived.health);
+  out.push_back(',');
+  appendNumber(out, group.derived.armour);
+  out.push_back(',');
+  appendNumber(out, monsterTotalOf(group.derived));
+  out.push_back(',');
+  appendNumber(out, firepowerTotalOf(group.derived));
+  out.push_back(',');
+  out.append(ratioDigits(group.derived).value_or(""));
+  out.push_back(',');
+  out.append(ratioKindName(group.derived.kind));
+  for (const std::int64_t n :
+       {level.linedefs.exits, level.linedefs.secretExits, level.linedefs.crushers, level.linedefs.teleporters,
+        level.sectors.ends, level.sectors.secrets, level.sectors.damageAreas}) {
+    out.push_back(',');
+    appendNumber(out, n);
+  }
+  out.push_back(',');
+  appendNumber(out, level.rejectBytes);
+  appendCounts(out, group.tally);
+}
+
+void appendEmptyFields(std::string& out, int n) { out.append(static_cast<std::size_t>(n), ','); }
+
+void appendTrailingColumns(std::string& out, const FileFields& fields, std::string_view uncountedReason,
+                           const std::optional<std::string>& error) {
+  out.append(fields.hex);
+  out.push_back(',');
+  appendField(out, uncountedReason);
+  out.push_back(',');
+  if (error) appendField(out, *error);
+  out.append(kRowEnd);
+}
+
+}  // namespace
+
+std::string csvHeader() {
+  std::string out;
+  for (const std::string_view name : kLeadingColumns) {
+    out.append(name);
+    out.push_back(',');
+  }
+  for (const ThingColumn& column : kThingColumns) {
+    out.append("things.");
+    out.append(column.name);
+    out.push_back(',');
+  }
+  for (const std::string_view name : kTrailingColumns) {
+    out.append(name);
+    out.push_back(',');
+  }
+  out.pop_back();
+  out.append(kRowEnd);
+  return out;
+}
+
+std::string csvRows(const WadFigures& figures) {
+  std::string out;
+  const FileFields fields = fileFields(figures);
+  if (figures.error) {
+    // level, format, counted, and every figure: empty.
+    out.append(fields.head);
+    appendEmptyFields(out, 3 + kFigureColumns);
+    appendTrailingColumns(out, fields, "", figures.error);
+    return out;
+  }
+  out.reserve(figures.levels.size() * 3 * 400);
+  for (const LevelFigures& level : figures.levels) {
+    if (!level.counted || level.groups.empty()) {
+      out.append(fields.head);
+      appendLevelColumns(out, level);
+      appendEmptyFields(out, kFigureColumns);
+      appendTrailingColumns(out, fields, level.counted ? "" : level.uncountedReason, std::nullopt);
+      continue;
+    }
+    for (const GroupFigures& group : level.groups) {
+      out.append(fields.head);
+      appendLevelColumns(out, level);
+      appendGroupFigures(out, level, group);
+      appendTrailingColumns(out, fields, "", std::nullopt);
+    }
+  }
+  return out;
+}
+
+}  // namespace maplog

@@ -1,0 +1,27 @@
+// maplog's CSV: a header row, then one row per level and examined group, the
+// columns named as the JSON Lines fields are (see the README, "maplog's
+// fields"). RFC 4180: fields holding a comma, a quote, CR or LF are quoted,
+// quotes doubled, and every row ends with CR LF.
+#pragma once
+
+#include <string>
+
+#include "maplog/record_writer.h"
+#include "maplog/wad_figures.h"
+
+namespace maplog {
+
+std::string csvHeader();
+// The rows of one file: one per level and examined group; one with the group
+// and the figures empty for a level with no examined group or not counted;
+// for an unreadable file one row with only path, member and error.
+std::string csvRows(const WadFigures& figures);
+
+class CsvWriter : public RecordWriter {
+ public:
+  explicit CsvWriter(const OutputOptions&) {}
+  std::string begin() override { return csvHeader(); }
+  std::string file(const WadFigures& figures) override { return csvRows(figures); }
+};
+
+}  // namespace maplog

@@ -1,0 +1,53 @@
+// The walk's handlers for maplog: the tallying handlers' own figures, grouped
+// into levels. A level starts at a level marker and holds every entry up to
+// the next one; what comes before the first marker is a level without a name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "maplog/read_request.h"
+#include "maplog/wad_figures.h"
+#include "scanner/tally_front_end.h"
+
+namespace maplog {
+
+// A level marker, by its name up to the first NUL: E<digit>M<digit> or
+// MAP<digit><digit>, nothing more, upper case.
+bool isLevelMarker(std::string_view entryName);
+
+// The entry's name up to its first NUL.
+std::string entryName(const DirEntry& entry);
+
+class FiguresCollector : public TallyFrontEnd {
+ public:
+  // Levels and notices go to `out`.
+  FiguresCollector(const ReadRequest& request, WadFigures& out) : request_(request), out_(out) {}
+
+  bool announce(std::string_view, std::int64_t) override { return true; }
+  void notice(std::string_view text) override { out_.notices.emplace_back(text); }
+  bool entryRead(const DirEntry& entry) override;
+  // Closes the last level; call once the walk has ended.
+  void finish();
+
+ private:
+  const Choices& thingChoices() const override { return request_.choices; }
+  bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) override;
+  bool linedefs(const LinedefTally& tally) override;
+  bool sectors(const SectorTally& tally) override;
+  bool reject(std::int32_t size) override;
+  // Where a level's entries are judged: its format, whether it is counted,
+  // its groups' figures, and whether it is kept.
+  void finishLevel();
+
+  const ReadRequest& request_;
+  WadFigures& out_;
+  LevelFigures level_;
+  ThingTallies things_;
+  bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry
+  bool behavior_ = false;
+  bool textmap_ = false;
+};
+
+}  // namespace maplog

@@ -1,0 +1,28 @@
+// maplog's lines on standard error: what could not be read, and the progress
+// line that a terminal shows while files are read. Pure: they return text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace maplog {
+
+// The text with every control byte shown as "?", so a file name cannot move
+// the cursor or change the terminal.
+std::string shownText(std::string_view text);
+
+// "maplog: PATH[:MEMBER]: reason" and its line end.
+std::string errorLine(std::string_view path, const std::optional<std::string>& member, std::string_view reason);
+
+// "12 of 100 files, 0:03 elapsed, 0:20 left" (no time left before the first
+// file is done), with the carriage return and erase that rewrite the line.
+std::string progressLine(std::size_t done, std::size_t total, double elapsedSeconds);
+// What clears the progress line again.
+inline constexpr std::string_view kClearProgress = "\r\x1b[K";
+
+// "1:05" or "2:03:09".
+std::string clockText(double seconds);
+
+}  // namespace maplog

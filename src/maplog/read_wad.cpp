@@ -1,0 +1,81 @@
+#include "maplog/read_wad.h"
+
+#include <cstring>
+
+#include "maplog/figures_collector.h"
+#include "maplog/level_drawing_read.h"
+#include "maplog/wad_hash.h"
+#include "platform/files.h"
+#include "scanner/wad_walk.h"
+
+namespace maplog {
+namespace {
+
+std::string magicOf(const ReadOnlyFile& file) {
+  char magic[4];
+  if (file.readAt(0, magic, sizeof magic) != sizeof magic) return {};
+  return std::string(magic, sizeof magic);
+}
+
+// One walk of the file with the request's choices; levels and notices go to `out`.
+void collect(const ReadOnlyFile& file, const std::string& displayName, const ReadRequest& request, WadFigures& out) {
+  FiguresCollector collector(request, out);
+  FileState state;
+  walkWadFile(file, displayName, collector, state);
+  collector.finish();
+}
+
+}  // namespace
+
+bool hasWadMagic(const ReadOnlyFile& file) {
+  const std::string magic = magicOf(file);
+  return magic == "IWAD" || magic == "PWAD";
+}
+
+WadFigures errorRecord(const std::string& path, const std::optional<std::string>& member, std::string error) {
+  WadFigures figures;
+  figures.path = path;
+  figures.member = member;
+  figures.error = std::move(error);
+  return figures;
+}
+
+WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std::optional<std::string>& member,
+                   const ReadRequest& request) {
+  if (!hasWadMagic(file)) return errorRecord(path, member, "not a WAD file");
+  WadFigures figures;
+  figures.path = path;
+  figures.member = member;
+  figures.size = file.length();
+  figures.wadType = magicOf(file);
+  const std::string& displayName = member ? *member : path;
+  collect(file, displayName, request, figures);
+
+  if (request.bothAnswers) {
+    // The multiplayer answer changes which things count, and through the
+    // boss things the ends too, so the other answer is a walk of its own.
+    ReadRequest other = request;
+    other.choices.multiplayer = !request.choices.multiplayer;
+    WadFigures again;
+    collect(file, displayName, other, again);
+    for (std::size_t i = 0; i < figures.levels.size() && i < again.levels.size(); ++i) {
+      figures.levels[i].otherAnswerGroups = std::move(again.levels[i].groups);
+      figures.levels[i].otherAnswerSectors = again.levels[i].sectors;
+    }
+  }
+  if (request.draw) {
+    // Drawn while the file is still open, from each level's own entries.
+    for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
+  }
+  if (request.hash) {
+    if (std::optional<FileHashes> hashes = hashFile(file)) {
+      figures.md5 = std::move(hashes->md5);
+      figures.sha1 = std::move(hashes->sha1);
+    } else {
+      return errorRecord(path, member, "read error while hashing the file");
+    }
+  }
+  return figures;
+}
+
+}  // namespace maplog

@@ -1,0 +1,27 @@
+// Names as maplog writes them: paths, member and level names and notices are
+// bytes of unknown encoding, but every output is valid UTF-8, so a byte that
+// is not part of a well-formed UTF-8 sequence is written as U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace maplog {
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// The bytes with each byte outside a well-formed sequence replaced by U+FFFD;
+// every well-formed sequence, control characters included, kept as it is.
+void appendUtf8Mended(std::string& out, std::string_view bytes);
+
+// The same, with control characters (U+0000 to U+001F, U+007F and U+0080 to
+// U+009F, which terminals act on) shown as "?", for text read on a terminal.
+// Returns the number of characters appended, for column alignment.
+std::size_t appendShownSafely(std::string& out, std::string_view bytes);
+
+// The exact bytes as lower-case hex, two digits a byte.
+std::string lowerHex(std::string_view bytes);
+
+}  // namespace maplog

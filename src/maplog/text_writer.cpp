@@ -1,0 +1,206 @@
+#include "maplog/text_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/thing_table.h"
+#include "maplog/figure_fields.h"
+#include "maplog/safe_text.h"
+
+namespace maplog {
+namespace {
+
+struct TextColumn {
+  std::string_view heading;
+  int width;  // at least the heading's; a wider value pushes the rest of its row right, never cut
+  bool left;  // names left-aligned, numbers right-aligned
+};
+
+// The main columns, one blank between two: 98 characters in all.
+enum MainColumn : std::uint8_t {
+  kLevel,
+  kGroup,
+  kMonsters,
+  kHealth,
+  kArmour,
+  kRatio,
+  kKeys,
+  kExits,
+  kSecretExits,
+  kCrushers,
+  kTeleporters,
+  kEnds,
+  kSecrets,
+  kDamage,
+  kReject,
+  kMainColumnCount
+};
+constexpr std::array<TextColumn, kMainColumnCount> kMainColumns{{
+    {"LEVEL", 8, true},  // a level marker's name has at most 8 characters
+    {"GROUP", 6, true},  // "medium"
+    {"MONST", 5, false},
+    {"HEALTH", 6, false},  // percent
+    {"ARMOUR", 6, false},  // percent
+    {"RATIO", 9, false},   // "%123.4500"
+    {"KEYS", 4, false},
+    {"EXITS", 5, false},
+    {"SEXIT", 5, false},
+    {"CRUSH", 5, false},
+    {"TELEP", 5, false},
+    {"ENDS", 4, false},
+    {"SECR", 4, false},
+    {"DMGFL", 5, false},
+    {"REJECT", 7, false},
+}};
+
+// The ratio column's words where there is no ratio.
+constexpr std::string_view kTimeBasedWord = "timed";
+constexpr std::string_view kNoMonstersWord = "none";
+
+// Each count column as wide as its name, and at least 3.
+constexpr int countWidth(const ThingColumn& column) { return std::max(3, static_cast<int>(column.name.size())); }
+
+// Appends one cell, `shown` characters wide once appended, padded to `width`.
+void pad(std::string& out, std::size_t shown, int width) {
+  if (shown < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - shown, ' ');
+}
+
+void appendCell(std::string& out, std::string_view text, const TextColumn& column, bool first) {
+  if (!first) out.push_back(' ');
+  if (!column.left) pad(out, text.size(), column.width);
+  out.append(text);
+  if (column.left) pad(out, text.size(), column.width);
+}
+
+std::string_view numberText(char (&digits)[24], std::int64_t value) {
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  return {digits, static_cast<std::size_t>(result.ptr - digits)};
+}
+
+void appendNumberCell(std::string& out, std::int64_t value, const TextColumn& column) {
+  char digits[24];
+  appendCell(out, numberText(digits, value), column, false);
+}
+
+void endLine(std::string& out) {
+  // No blanks at a line's end: a short row ends at its last value.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out.push_back('\n');
+}
+
+void appendHeader(std::string& out, bool wide) {
+  for (std::size_t c = 0; c < kMainColumns.size(); ++c)
+    appendCell(out, kMainColumns[c].heading, kMainColumns[c], c == 0);
+  if (wide) {
+    for (const ThingColumn& column : kThingColumns)
+      appendCell(out, column.name, {"", countWidth(column), false}, false);
+  }
+  endLine(out);
+}
+
+// The level and group cells; the level's name shown safely, "-" for none.
+void appendLevelStart(std::string& out, const LevelFigures& level, std::string_view group) {
+  std::size_t shown = 1;
+  if (level.name) {
+    shown = appendShownSafely(out, *level.name);
+  } else {
+    out.push_back('-');
+  }
+  pad(out, shown, kMainColumns[kLevel].width);
+  appendCell(out, group, kMainColumns[kGroup], false);
+}
+
+void appendGroupRow(std::string& out, const LevelFigures& level, const GroupFigures& group, bool wide) {
+  appendLevelStart(out, level, groupName(group.group));
+  appendNumberCell(out, monsterCount(group.tally), kMainColumns[kMonsters]);
+  appendNumberCell(out, group.derived.health, kMainColumns[kHealth]);
+  appendNumberCell(out, group.derived.armour, kMainColumns[kArmour]);
+  std::string ratio;
+  switch (group.derived.kind) {
+    case RatioKind::Ratio: ratio = ratioPicture(group.derived.ratio); break;
+    case RatioKind::TimeBased: ratio = kTimeBasedWord; break;
+    case RatioKind::NoMonsters: ratio = kNoMonstersWord; break;
+  }
+  appendCell(out, ratio, kMainColumns[kRatio], false);
+  appendNumberCell(out, keyCount(group.tally), kMainColumns[kKeys]);
+  appendNumberCell(out, level.linedefs.exits, kMainColumns[kExits]);
+  appendNumberCell(out, level.linedefs.secretExits, kMainColumns[kSecretExits]);
+  appendNumberCell(out, level.linedefs.crushers, kMainColumns[kCrushers]);
+  appendNumberCell(out, level.linedefs.teleporters, kMainColumns[kTeleporters]);
+  appendNumberCell(out, level.sectors.ends, kMainColumns[kEnds]);
+  appendNumberCell(out, level.sectors.secrets, kMainColumns[kSecrets]);
+  appendNumberCell(out, level.sectors.damageAreas, kMainColumns[kDamage]);
+  if (level.rejectBytes) {
+    appendNumberCell(out, *level.rejectBytes, kMainColumns[kReject]);
+  } else {
+    appendCell(out, "-", kMainColumns[kReject], false);
+  }
+  if (wide) {
+    for (std::size_t c = 0; c < kThingColumns.size(); ++c) {
+      appendNumberCell(out, group.tally.counts[c], {"", countWidth(kThingColumns[c]), false});
+    }
+  }
+  endLine(out);
+}
+
+// "path" or "path (member)", then ": ".
+void appendFileName(std::string& out, const WadFigures& figures) {
+  appendShownSafely(out, figures.path);
+  if (figures.member) {
+    out.append(" (");
+    appendShownSafely(out, *figures.member);
+    out.push_back(')');
+  }
+  out.append(": ");
+}
+
+}  // namespace
+
+std::string textRecords(const WadFigures& figures, bool wide) {
+  std::string out;
+  appendFileName(out, figures);
+  if (figures.error) {
+    out.append("error: ");
+    appendShownSafely(out, *figures.error);
+    out.append("\n\n");
+    return out;
+  }
+  out.reserve(256 + figures.levels.size() * 3 * (wide ? 360 : 100));
+  appendShownSafely(out, figures.wadType);
+  out.append(", ");
+  char digits[24];
+  out.append(numberText(digits, static_cast<std::int64_t>(figures.levels.size())));
+  out.append(figures.levels.size() == 1 ? " level\n" : " levels\n");
+  for (const std::string& notice : figures.notices) {
+    out.append("  notice: ");
+    appendShownSafely(out, notice);
+    out.push_back('\n');
+  }
+  if (!figures.levels.empty()) appendHeader(out, wide);
+  for (const LevelFigures& level : figures.levels) {
+    if (!level.counted) {
+      appendLevelStart(out, level, "-");
+      out.push_back(' ');
+      out.append(formatName(level.format));
+      out.append(" level, not counted");
+      if (!level.uncountedReason.empty()) {
+        out.append(": ");
+        appendShownSafely(out, level.uncountedReason);
+      }
+      endLine(out);
+      continue;
+    }
+    if (level.groups.empty()) {
+      appendLevelStart(out, level, "-");
+      endLine(out);
+    }
+    for (const GroupFigures& group : level.groups) appendGroupRow(out, level, group, wide);
+  }
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace maplog

@@ -1,0 +1,27 @@
+// maplog's text: per file a heading line, its notices, then per level one row
+// per examined group in aligned columns under a line of column names. The
+// main columns fit in 100; `wide` adds the 59 counts under the report's own
+// column names. Names are shown safely: a byte outside well-formed UTF-8 as
+// U+FFFD, a control character as "?".
+#pragma once
+
+#include <string>
+
+#include "maplog/record_writer.h"
+#include "maplog/wad_figures.h"
+
+namespace maplog {
+
+// One file's block, ended by an empty line.
+std::string textRecords(const WadFigures& figures, bool wide);
+
+class TextWriter : public RecordWriter {
+ public:
+  explicit TextWriter(const OutputOptions& options) : wide_(options.wide) {}
+  std::string file(const WadFigures& figures) override { return textRecords(figures, wide_); }
+
+ private:
+  bool wide_;
+};
+
+}  // namespace maplog

@@ -1,0 +1,266 @@
+// maplog's inputs end to end: folders (order, links, FIFOs, unreadable
+// folders), --list, paths given by name, and archives with their faults. The
+// JSON Lines output is parsed back and the records compared.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/archive_builder.h"
+#include "support/json_lines.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+
+namespace maplog::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+Bytes smallWad(std::uint16_t monster, std::size_t rejectSize = 4) {
+  return WadBuilder().level("MAP01", {{1, 7}, {monster, 7}, {2001, 7}}, {{11}}, {{9}}, rejectSize).build();
+}
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+struct JsonRun {
+  ProgramRun program;
+  std::vector<json> records;
+};
+
+JsonRun maplog(const std::string& dir, std::vector<std::string> args, const std::string& input = "",
+           const std::vector<std::string>& environment = {}) {
+  args.insert(args.begin(), {"--format", "json"});
+  JsonRun run;
+  run.program = runProgram(maplogPath(), input, dir, 30.0, args, environment);
+  EXPECT_FALSE(run.program.timedOut);
+  run.records = parseJsonLines(run.program.out);
+  return run;
+}
+
+// "path" or "path:member" of each file and error record, in order.
+std::vector<std::string> sourcesOf(const std::vector<json>& records) {
+  std::vector<std::string> names;
+  for (const json& r : records) {
+    if (r["kind"] == "level") continue;
+    std::string name = r["path"].get<std::string>();
+    if (!r["member"].is_null()) name += ":" + r["member"].get<std::string>();
+    if (r["kind"] == "error") name += " !" + r["error"].get<std::string>();
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The level records without where they came from, to compare one WAD's
+// figures read from a file and from an archive.
+std::vector<json> levelFigures(const std::vector<json>& records) {
+  std::vector<json> levels;
+  for (json r : recordsOfKind(records, "level")) {
+    r.erase("path");
+    r.erase("member");
+    levels.push_back(r);
+  }
+  return levels;
+}
+
+// ---- folders ----------------------------------------------------------------------
+
+TEST(MaplogFolders, SortedRecursiveWithLinksFifosAndOtherFilesLeftAlone) {
+  TempDir dir;
+  const std::string root = dir.file("wads");
+  fs::create_directories(root + "/sub/deeper");
+  fs::create_directories(dir.file("outside"));
+  writeFile(root + "/b.wad", smallWad(3001));
+  writeFile(root + "/A.WAD", smallWad(3002));
+  writeFile(root + "/sub/c.Wad", smallWad(3004));
+  writeFile(root + "/sub/deeper/d.wad", smallWad(9));
+  writeFile(root + "/sub/Z.wad", smallWad(65));
+  writeFile(root + "/notes.txt", "not read");
+  writeFile(root + "/music.mid", "not read");
+  writeFile(dir.file("outside/x.wad"), smallWad(66));
+  fs::create_symlink(dir.file("outside/x.wad"), root + "/link.wad");   // a link to a file: followed
+  fs::create_symlink(root, root + "/loop");                            // a link to a folder: not followed
+  fs::create_symlink(dir.file("outside"), root + "/outside.wad");      // a link to a folder named .wad
+  ASSERT_EQ(mkfifo((root + "/fifo.wad").c_str(), 0644), 0);           // would hang if opened
+  writeArchive(root + "/pack.ZIP", ArchiveKind::Zip, {{"in.wad", smallWad(68)}});
+
+  const JsonRun run = maplog(dir.path(), {"wads"});
+  EXPECT_EQ(run.program.exitStatus, 0) << run.program.err;
+  EXPECT_EQ(run.program.err, "");
+  EXPECT_EQ(sourcesOf(run.records),
+            (std::vector<std::string>{"wads/A.WAD", "wads/b.wad", "wads/link.wad", "wads/pack.ZIP:in.wad",
+                                      "wads/sub/Z.wad", "wads/sub/c.Wad", "wads/sub/deeper/d.wad"}));
+}
+
+TEST(MaplogFolders, UnreadableFolderIsAnErrorRecordAndTheWalkGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: no folder can be made unreadable";
+  TempDir dir;
+  fs::create_directories(dir.file("wads/closed"));
+  writeFile(dir.file("wads/closed/hidden.wad"), smallWad(3001));
+  writeFile(dir.file("wads/open.wad"), smallWad(3001));
+  writeFile(dir.file("wads/a.wad"), smallWad(3001));
+  ASSERT_EQ(chmod(dir.file("wads/closed").c_str(), 0), 0);
+  const JsonRun run = maplog(dir.path(), {"wads"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(sourcesOf(run.records),
+            (std::vector<std::string>{"wads/a.wad", "wads/closed !cannot read the folder: Permission denied",
+                                      "wads/open.wad"}));
+  EXPECT_EQ(run.program.err, "maplog: wads/closed: cannot read the folder: Permission denied\n");
+}
+
+// ---- paths by name and by list ------------------------------------------------------
+
+TEST(MaplogPaths, GivenByNameAWadOrArchiveIsReadWhateverItsName) {
+  TempDir dir;
+  writeFile(dir.file("level.dat"), smallWad(3001));
+  writeArchive(dir.file("pack.bin"), ArchiveKind::Zip, {{"x.wad", smallWad(3002)}});
+  writeFile(dir.file("readme"), "hello\n");
+  writeFile(dir.file("fake.wad"), "ZWAD and then some");
+  fs::create_directories(dir.file("folder"));
+  writeFile(dir.file("folder/fake.wad"), "ZWAD and then some");
+  writeFile(dir.file("folder/fake.zip"), "not a zip at all");
+  const JsonRun run =
+      maplog(dir.path(), {"level.dat", "pack.bin", "readme", "fake.wad", "missing.wad", "folder", "/dev/null"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  const std::vector<std::string> expected{"level.dat",
+                                          "pack.bin:x.wad",
+                                          "readme !not a WAD file or an archive",
+                                          "fake.wad !not a WAD file or an archive",
+                                          "missing.wad !No such file or directory",
+                                          "folder/fake.wad !not a WAD file",
+                                          "folder/fake.zip !not a readable archive: Unrecognized archive format",
+                                          "/dev/null !not a regular file or folder"};
+  EXPECT_EQ(sourcesOf(run.records), expected);
+  EXPECT_EQ(run.program.err,
+            "maplog: readme: not a WAD file or an archive\n"
+            "maplog: fake.wad: not a WAD file or an archive\n"
+            "maplog: missing.wad: No such file or directory\n"
+            "maplog: folder/fake.wad: not a WAD file\n"
+            "maplog: folder/fake.zip: not a readable archive: Unrecognized archive format\n"
+            "maplog: /dev/null: not a regular file or folder\n");
+}
+
+TEST(MaplogPaths, ListFileAndStandardInputAfterThePathsGiven) {
+  TempDir dir;
+  for (const char* name : {"a.wad", "b.wad", "c.wad", "d.wad"}) writeFile(dir.file(name), smallWad(3001));
+  // CR LF line ends and empty lines are allowed in a list.
+  writeFile(dir.file("list.txt"), "c.wad\r\n\nb.wad\n" + dir.file("a.wad"));
+  const JsonRun fromFile = maplog(dir.path(), {"d.wad", "--list", "list.txt"});
+  EXPECT_EQ(fromFile.program.exitStatus, 0) << fromFile.program.err;
+  EXPECT_EQ(sourcesOf(fromFile.records), (std::vector<std::string>{"d.wad", "c.wad", "b.wad", dir.file("a.wad")}));
+
+  const JsonRun fromInput = maplog(dir.path(), {"--list", "-"}, "b.wad\nnone.wad\na.wad\n");
+  EXPECT_EQ(fromInput.program.exitStatus, 1);
+  EXPECT_EQ(sourcesOf(fromInput.records),
+            (std::vector<std::string>{"b.wad", "none.wad !No such file or directory", "a.wad"}));
+
+  const JsonRun noList = maplog(dir.path(), {"--list", "nolist.txt"});
+  EXPECT_EQ(noList.program.exitStatus, 1);
+  EXPECT_EQ(noList.program.out, "");
+  EXPECT_EQ(noList.program.err, "maplog: nolist.txt: No such file or directory\n");
+}
+
+// ---- archives ---------------------------------------------------------------------
+
+TEST(MaplogArchives, WadMembersInArchiveOrderWithTheFiguresOfThePlainFiles) {
+  TempDir dir;
+  const Bytes first = WadBuilder()
+                          .level("E1M1", {{1, 7}, {3001, 7}, {3004, 1}, {2001, 7}}, {{11}, {97}}, {{9}}, 30)
+                          .level("E1M2", {{2012, 7}})
+                          .build();
+  const Bytes second = smallWad(3002);
+  writeFile(dir.file("first.wad"), first);
+  writeFile(dir.file("second.wad"), second);
+  const JsonRun plain = maplog(dir.path(), {"first.wad", "second.wad"});
+  ASSERT_EQ(plain.program.exitStatus, 0);
+  const std::vector<ArchiveMember> members{
+      {"maps/Second.WAD", second}, {"readme.txt", Bytes{'h', 'i'}}, {"first.wad", first}};
+  const std::vector<ArchiveMember> inOrder{{"first.wad", first}, {"maps/Second.WAD", second}};
+  for (const auto& [name, kind] : {std::pair{"set.zip", ArchiveKind::Zip}, std::pair{"set.tar.gz", ArchiveKind::TarGz},
+                                   std::pair{"set.7z", ArchiveKind::SevenZip}}) {
+    SCOPED_TRACE(name);
+    writeArchive(dir.file(name), kind, kind == ArchiveKind::Zip ? inOrder : members);
+    const JsonRun run = maplog(dir.path(), {"--hash", name});
+    EXPECT_EQ(run.program.exitStatus, 0) << run.program.err;
+    const std::vector<json> files = recordsOfKind(run.records, "file");
+    if (kind == ArchiveKind::Zip) {
+      EXPECT_EQ(sourcesOf(run.records),
+                (std::vector<std::string>{std::string(name) + ":first.wad", std::string(name) + ":maps/Second.WAD"}));
+      EXPECT_EQ(levelFigures(run.records), levelFigures(plain.records));
+    } else {
+      EXPECT_EQ(sourcesOf(run.records),
+                (std::vector<std::string>{std::string(name) + ":maps/Second.WAD", std::string(name) + ":first.wad"}));
+    }
+    ASSERT_EQ(files.size(), 2U);
+    // A member's size and hashes are those of its unpacked bytes.
+    const Bytes& firstBytes = kind == ArchiveKind::Zip ? first : second;
+    EXPECT_EQ(files[0]["size"], firstBytes.size());
+  }
+}
+
+TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
+  TempDir dir;
+  const Bytes wad = smallWad(3001);
+  const std::string wadHead = text(wad).substr(0, 12);
+  // A member over the limit (by its stated size), then one that goes on.
+  writeZipOfZeros(dir.file("big.zip"), "big.wad", Bytes(wad.begin(), wad.begin() + 12), 3 << 20);
+  writeArchive(dir.file("names.zip"), ArchiveKind::Zip,
+               {{"../../escape.wad", wad}, {"/abs/olute.wad", wad}, {"notwad.wad", Bytes{'n', 'o'}},
+                {"inner.zip", Bytes{}}, {"after.wad", wad}});
+  writeArchive(dir.file("inner.zip"), ArchiveKind::Zip, {{"deep.wad", wad}});
+  writeArchive(dir.file("outer.zip"), ArchiveKind::Zip, {{"inner.zip", [&] {
+                                                           const std::string bytes = readFile(dir.file("inner.zip"));
+                                                           return Bytes(bytes.begin(), bytes.end());
+                                                         }()}});
+  writeArchive(dir.file("empty.zip"), ArchiveKind::Zip, {});
+  const std::string whole = readFile(dir.file("names.zip"));
+  writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() / 2));
+
+  const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "big.zip", "names.zip", "outer.zip", "empty.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  const std::string tooBig = " !the member unpacks to more than 1048576 bytes (--max-member-size)";
+  EXPECT_EQ(sourcesOf(run.records),
+            (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad",
+                                      "names.zip:/abs/olute.wad", "names.zip:notwad.wad !not a WAD file",
+                                      "names.zip:after.wad"}));
+  // Member names never became paths.
+  EXPECT_FALSE(fs::exists(dir.file("../escape.wad")));
+  EXPECT_FALSE(fs::exists("/abs/olute.wad"));
+
+  const JsonRun cut = maplog(dir.path(), {"cut.zip"});
+  EXPECT_EQ(cut.program.exitStatus, 1);
+  ASSERT_FALSE(cut.records.empty());
+  EXPECT_EQ(cut.records.back()["kind"], "error");
+  EXPECT_EQ(cut.records.back()["path"], "cut.zip");
+}
+
+// A member whose headers claim a few bytes but that unpacks to many is cut
+// off at the limit, whatever it claims.
+TEST(MaplogArchives, AMemberThatLiesAboutItsSizeIsStoppedAtTheLimit) {
+  TempDir dir;
+  const Bytes wad = smallWad(3001);
+  writeZipOfZeros(dir.file("bomb.zip"), "bomb.wad", Bytes(wad.begin(), wad.begin() + 12), 8 << 20);
+  std::string bytes = readFile(dir.file("bomb.zip"));
+  // The uncompressed size in the local header (offset 22) and in the central
+  // directory entry (offset 24), and in any data descriptor and zip64 field
+  // libarchive's writer left: every copy of the true size is set to 100.
+  auto patchAll = [&](std::string_view signature, std::size_t offset) {
+    for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+      for (std::size_t i = 0; i < 4; ++i) bytes[at + offset + i] = static_cast<char>((100 >> (8 * i)) & 0xff);
+    }
+  };
+  patchAll("PK\x03\x04", 22);
+  patchAll("PK\x01\x02", 24);
+  writeFile(dir.file("bomb.zip"), bytes);
+  const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "bomb.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  ASSERT_FALSE(run.records.empty());
+  EXPECT_EQ(run.records[0]["member"], "bomb.wad");
+  EXPECT_EQ(run.records[0]["error"], "the member unpacks to more than 1048576 bytes (--max-member-size)");
+}
+
+}  // namespace
+}  // namespace maplog::test

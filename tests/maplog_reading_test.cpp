@@ -1,0 +1,199 @@
+// The reading of one WAD file into maplog's figures: how entries group into
+// levels, the level formats that are recognised and left uncounted, what is
+// not a WAD, the walk's notices, the other multiplayer answer, and the
+// command line's pure parts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "maplog/figures_collector.h"
+#include "maplog/messages.h"
+#include "maplog/options.h"
+#include "maplog/read_wad.h"
+#include "platform/input_file.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+
+namespace maplog::test {
+namespace {
+
+WadFigures read(const Bytes& wad, ReadRequest request = {}) {
+  if (request.choices.skill == 0) request.choices.skill = 7;
+  TempDir dir;
+  writeFile(dir.file("t.wad"), wad);
+  std::string error;
+  const std::optional<ReadOnlyFile> file = openInput(dir.file("t.wad"), error);
+  EXPECT_TRUE(file) << error;
+  return readWad(*file, "t.wad", std::nullopt, request);
+}
+
+std::string levelName(const LevelFigures& level) { return level.name.value_or("(none)"); }
+
+std::vector<std::string> levelNames(const WadFigures& figures) {
+  std::vector<std::string> names;
+  for (const LevelFigures& level : figures.levels) names.push_back(levelName(level));
+  return names;
+}
+
+TEST(MaplogLevelMarkers, OnlyExactEpisodeAndMapNames) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"E1M1", true},   {"E9M9", true},     {"MAP01", true},   {"MAP99", true},  {"E1M10", false},
+      {"MAP1", false},  {"MAP001", false},  {"MAPINFO", false}, {"e1m1", false}, {"map01", false},
+      {"EXM1", false},  {"E1MX", false},    {"MAPXX", false},  {"", false},      {"E1M", false},
+  };
+  for (const auto& [name, marker] : cases) EXPECT_EQ(isLevelMarker(name), marker) << name;
+}
+
+TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
+  const Bytes wad = WadBuilder()
+                        .lump("PLAYPAL", Bytes(4))  // before any marker, and no level lump: no level
+                        .level("MAP01", {{3001, 7}}, {{11}}, {{9}}, 8)
+                        .lump("MAPINFO")             // not a marker: still MAP01's
+                        .lump("DEMO1")
+                        .lump(std::string("E1M1\0XY", 7))  // a marker by its name up to the NUL
+                        .lump("THINGS", thingsLump({{3004, 7}}))
+                        .lump("MAP02")               // a marker with no level lump: no level
+                        .lump("ENDOOM")
+                        .build();
+  const WadFigures figures = read(wad);
+  EXPECT_FALSE(figures.error);
+  EXPECT_EQ(figures.wadType, "PWAD");
+  EXPECT_EQ(figures.lumps, 18);
+  EXPECT_EQ(figures.size, static_cast<std::int64_t>(wad.size()));
+  ASSERT_EQ(levelNames(figures), (std::vector<std::string>{"MAP01", "E1M1"}));
+  const LevelFigures& map01 = figures.levels[0];
+  // The level's entries, marker first, the lumps after its last one too.
+  std::vector<std::string> entries;
+  for (const DirEntry& e : map01.entries) entries.push_back(entryName(e));
+  EXPECT_EQ(entries, (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO",
+                                               "DEMO1"}));
+  ASSERT_EQ(map01.groups.size(), 3U);
+  EXPECT_EQ(map01.groups[2].tally[Column::IMP], 1);
+  EXPECT_EQ(map01.linedefs.exits, 1);
+  EXPECT_EQ(map01.sectors.secrets, 1);
+  EXPECT_EQ(map01.rejectBytes, 8);
+  const LevelFigures& e1m1 = figures.levels[1];
+  EXPECT_EQ(e1m1.groups[0].tally[Column::HUM], 1);
+  EXPECT_FALSE(e1m1.rejectBytes);  // no REJECT lump
+}
+
+TEST(MaplogLevels, LumpsBeforeAnyMarkerAreALevelWithoutAName) {
+  const WadFigures figures =
+      read(WadBuilder().lump("THINGS", thingsLump({{3001, 7}})).level("MAP01", {{3002, 7}}).build());
+  ASSERT_EQ(levelNames(figures), (std::vector<std::string>{"(none)", "MAP01"}));
+  EXPECT_EQ(figures.levels[0].groups[0].tally[Column::IMP], 1);
+  EXPECT_EQ(figures.levels[0].entries.size(), 1U);
+}
+
+TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
+  const WadFigures figures = read(WadBuilder()
+                                      .level("MAP01", {{3001, 7}})
+                                      .lump("BEHAVIOR", Bytes(16))
+                                      .lump("MAP02")
+                                      .lump("TEXTMAP", Bytes{'x'})
+                                      .lump("ZNODES")
+                                      .lump("ENDMAP")
+                                      .level("MAP03", {{3002, 7}})
+                                      .build());
+  ASSERT_EQ(figures.levels.size(), 3U);
+  EXPECT_EQ(figures.levels[0].format, LevelFormat::Hexen);
+  EXPECT_EQ(figures.levels[1].format, LevelFormat::Udmf);
+  for (int i : {0, 1}) {
+    const LevelFigures& level = figures.levels[static_cast<std::size_t>(i)];
+    EXPECT_FALSE(level.counted);
+    EXPECT_FALSE(level.uncountedReason.empty());
+    EXPECT_TRUE(level.groups.empty());
+    EXPECT_FALSE(level.rejectBytes);
+  }
+  EXPECT_EQ(figures.levels[2].format, LevelFormat::Doom);
+  EXPECT_TRUE(figures.levels[2].counted);
+  EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);
+}
+
+TEST(MaplogFiles, NotAWadAndDamagedWads) {
+  Bytes wrongMagic = WadBuilder().level("MAP01", {{1, 7}}).build();
+  wrongMagic[0] = 'Z';
+  const WadFigures notWad = read(wrongMagic);
+  EXPECT_EQ(notWad.error, "not a WAD file");
+  EXPECT_TRUE(notWad.levels.empty());
+  EXPECT_EQ(read(Bytes{'P', 'W', 'A'}).error, "not a WAD file");
+
+  // A directory that claims more entries than the file holds: read within
+  // the file, with the walk's notice in the record.
+  Bytes cut = WadBuilder().level("MAP01", {{3001, 7}}).build();
+  putS32(cut, 4, 500);
+  const WadFigures damaged = read(cut);
+  EXPECT_FALSE(damaged.error);
+  EXPECT_EQ(damaged.notices, (std::vector<std::string>{"DIRECTORY CUT: ONLY 11 OF 500 ENTRIES LIE INSIDE THE FILE"}));
+  EXPECT_EQ(damaged.lumps, 11);
+  EXPECT_EQ(levelNames(damaged), (std::vector<std::string>{"MAP01"}));
+
+  const WadFigures headerOnly = read(Bytes{'I', 'W', 'A', 'D', 1, 0});
+  EXPECT_FALSE(headerOnly.error);
+  EXPECT_EQ(headerOnly.wadType, "IWAD");
+  EXPECT_EQ(headerOnly.notices.size(), 1U);
+}
+
+TEST(MaplogFiles, BothAnswersCountTheOtherMultiplayerAnswerWithItsEnds) {
+  // The spider mastermind counts only in multiplayer, and makes an end.
+  const Bytes wad = WadBuilder().level("E3M8", {{7, 23}, {84, 23}, {3001, 7}}, {}, {{0}}).build();
+  ReadRequest request;
+  request.choices = {5, false};  // medium and hard
+  request.bothAnswers = true;
+  const WadFigures figures = read(wad, request);
+  ASSERT_EQ(figures.levels.size(), 1U);
+  const LevelFigures& level = figures.levels[0];
+  ASSERT_EQ(level.groups.size(), 2U);
+  ASSERT_EQ(level.otherAnswerGroups.size(), 2U);
+  EXPECT_EQ(level.groups[0].group, Group::Medium);
+  EXPECT_EQ(level.groups[0].tally[Column::SPM], 0);
+  EXPECT_EQ(level.otherAnswerGroups[0].group, Group::Medium);
+  EXPECT_EQ(level.otherAnswerGroups[0].tally[Column::SPM], 1);
+  EXPECT_EQ(level.otherAnswerGroups[1].tally[Column::SS], 1);
+  EXPECT_EQ(level.sectors.ends, 0);
+  EXPECT_EQ(level.otherAnswerSectors.ends, 1);
+}
+
+// ---- the command line's pure parts ------------------------------------------------------
+
+TEST(MaplogOptions, ByteSizes) {
+  const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
+      {"1", 1},          {"1024", 1024},     {"1K", 1024},        {"1k", 1024},  {"3M", 3 << 20},
+      {"2G", 2LL << 30}, {"0", std::nullopt}, {"", std::nullopt}, {"M", std::nullopt},
+      {"1.5M", std::nullopt}, {"-1", std::nullopt}, {"1MB", std::nullopt},
+      {"99999999999999999999", std::nullopt}, {"9999999999G", std::nullopt},
+  };
+  for (const auto& [text, size] : cases) EXPECT_EQ(parseByteSize(text), size) << text;
+}
+
+TEST(MaplogOptions, SkillsAndGroupsGiveTheDialoguesSkillChoice) {
+  for (const auto& [skill, choice] : {std::pair{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}}) {
+    EXPECT_EQ(skillChoiceForSkill(skill), choice) << skill;
+  }
+  const std::pair<std::vector<std::string>, std::optional<int>> cases[] = {
+      {{"easy"}, 1},
+      {{"medium"}, 2},
+      {{"hard"}, 3},
+      {{"easy", "medium"}, 4},
+      {{"hard", "medium"}, 5},
+      {{"easy", "hard"}, 6},
+      {{"hard", "easy", "medium", "easy"}, 7},
+      {{"Easy"}, std::nullopt},
+      {{""}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& [groups, choice] : cases) EXPECT_EQ(skillChoiceForGroups(groups), choice);
+}
+
+TEST(MaplogMessages, ErrorAndProgressLines) {
+  EXPECT_EQ(errorLine("a\tb\x7f.zip", std::string("x\ny.wad"), "gone"), "maplog: a?b?.zip:x?y.wad: gone\n");
+  EXPECT_EQ(errorLine("p.wad", std::nullopt, "not a WAD file"), "maplog: p.wad: not a WAD file\n");
+  EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
+  EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
+  EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");
+}
+
+}  // namespace
+}  // namespace maplog::test
