@@ -4,8 +4,12 @@
 // monster symbols drawn per level into #drawn. Skipped, saying so, where
 // chromium is not installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -122,6 +126,96 @@ TEST(PagesInBrowser, ControlsShowEachChoicesThingsOnAHandMadePage) {
     EXPECT_EQ(drawn[1].monsters, 0);
     EXPECT_EQ(drawn[2].monsters, 0);
   }
+}
+
+// ---- Freedoom's 32 levels, from the real program ------------------------------
+
+const std::string kFreedoom2 = "/usr/share/games/doom/freedoom2.wad";
+
+// Per level record in the JSON Lines, the monsters of each group.
+std::vector<nlohmann::json> jsonLevels(const std::string& out) {
+  std::vector<nlohmann::json> levels;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    nlohmann::json record = nlohmann::json::parse(line);
+    if (record["kind"] == "level") levels.push_back(std::move(record));
+  }
+  return levels;
+}
+
+// The page made by `maplog --format html -o` in the test's own folder.
+class FreedoomPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is not installed";
+    const ProgramRun run = runProgram(maplogPath(), "", dir_.path(), 120.0,
+                                      {"--format", "html", "-o", pagePath(), kFreedoom2});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_TRUE(run.out.empty());  // the page went to the file
+  }
+  std::string pagePath() const { return dir_.file("freedoom2.html"); }
+
+ private:
+  TempDir dir_;
+};
+
+// For each group and both answers, the page's own controls show exactly as
+// many monster symbols per level as maplog's JSON counts for that choice.
+TEST_F(FreedoomPage, MonsterSymbolsDrawnForEachChoiceEqualTheJsonMonsters) {
+  REQUIRE_CHROMIUM(browser);
+  for (bool multiplayer : {false, true}) {
+    std::vector<std::string> args{"--format", "json"};
+    if (multiplayer) args.push_back("--multiplayer");
+    args.push_back(kFreedoom2);
+    const ProgramRun json = runProgram(maplogPath(), "", "/", 120.0, args);
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    const std::vector<nlohmann::json> levels = jsonLevels(json.out);
+    ASSERT_EQ(levels.size(), 32U);
+    for (const Choice& c : kChoices) {
+      if (c.multiplayer != multiplayer) continue;
+      const ProgramRun run = browser.dumpDom("file://" + pagePath() + fragment(c));
+      ASSERT_EQ(run.exitStatus, 0) << run.err;
+      const std::vector<DrawnLine> drawn = drawnCounts(run.out);
+      ASSERT_EQ(drawn.size(), levels.size()) << fragment(c);
+      std::int64_t total = 0;
+      for (std::size_t i = 0; i < levels.size(); ++i) {
+        const nlohmann::json& level = levels[i];
+        EXPECT_EQ(drawn[i].level, level["level"].get<std::string>()) << fragment(c);
+        EXPECT_EQ(drawn[i].group, std::string(1, c.group[0])) << fragment(c);
+        EXPECT_EQ(drawn[i].multiplayer, multiplayer ? "1" : "0") << fragment(c);
+        const std::int64_t monsters = level["groups"][c.group]["monsters"].get<std::int64_t>();
+        EXPECT_EQ(drawn[i].monsters, monsters) << drawn[i].level << " " << fragment(c);
+        total += monsters;
+      }
+      EXPECT_GT(total, 1000) << fragment(c);  // Freedoom's levels are full of monsters
+    }
+  }
+}
+
+// The page as the browser draws it, kept in the build folder for a person to
+// look at: MAP01's panel at the top of a tall window.
+TEST_F(FreedoomPage, Map01ScreenshotIsKeptAsATestArtifact) {
+  REQUIRE_CHROMIUM(browser);
+  const std::string folder = MAPLOG_BINARY_DIR "/test-artifacts";
+  std::filesystem::create_directories(folder);
+  const std::string png = folder + "/freedoom2-map01.png";
+  std::filesystem::remove(png);
+  const ProgramRun run = browser.screenshot("file://" + pagePath() + "#f0-l0", png, 1400, 1800);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 24U);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  const auto u32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(u32(16), 1400);
+  EXPECT_EQ(u32(20), 1800);
+  // A blank or unstyled window compresses to a few kilobytes; a drawn level does not.
+  EXPECT_GT(bytes.size(), 50000U);
 }
 
 }  // namespace
