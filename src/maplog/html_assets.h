@@ -42,20 +42,26 @@ defs path{stroke:#000;stroke-width:.7px;vector-effect:non-scaling-stroke}
 )css";
 
 // Each panel's group buttons and multiplayer box set the panel's data-g and
-// data-mp, which the style sheet turns into the things and figures shown.
+// data-mp, which the style sheet turns into the things and figures shown; the
+// line under the controls counts the things of the choice by their classes.
 // A fragment such as #group=hard&mp=1 drives every panel's own controls by
-// clicks and then writes, per level, the monster symbols drawn into #drawn.
+// clicks and then writes, per level, the monster symbols the browser really
+// displays into #drawn.
 inline constexpr std::string_view kPageScript = R"js(
 (function () {
   'use strict';
   var kinds = [['k1', 'monsters'], ['k2', 'weapons and ammunition'], ['k3', 'health and armour'],
                ['k4 k5 k6', 'keys'], ['k7', 'other pick-ups'], ['k0', 'player starts']];
-  function drawn(panel, classes) {
+  function counted(panel, classes) {
+    var choice = '.' + panel.getAttribute('data-g') + (panel.getAttribute('data-mp') === '1' ? '' : ':not(.x)');
+    return classes.split(' ').reduce(function (n, c) {
+      return n + panel.querySelectorAll('.th>.' + c + choice).length;
+    }, 0);
+  }
+  function displayed(panel, kind) {
     var n = 0;
-    classes.split(' ').forEach(function (c) {
-      panel.querySelectorAll('.th>.' + c).forEach(function (e) {
-        if (getComputedStyle(e).display !== 'none') n += 1;
-      });
+    panel.querySelectorAll('.th>.' + kind).forEach(function (e) {
+      if (getComputedStyle(e).display !== 'none') n += 1;
     });
     return n;
   }
@@ -66,7 +72,7 @@ inline constexpr std::string_view kPageScript = R"js(
     panel.setAttribute('data-mp', multiplayer.checked ? '1' : '0');
     var shown = panel.querySelector('.shown');
     if (!shown) return;
-    shown.textContent = 'On the map: ' + kinds.map(function (k) { return drawn(panel, k[0]) + ' ' + k[1]; }).join(', ');
+    shown.textContent = 'On the map: ' + kinds.map(function (k) { return counted(panel, k[0]) + ' ' + k[1]; }).join(', ');
   }
   var panels = Array.prototype.slice.call(document.querySelectorAll('.lv'));
   panels.forEach(function (panel) {
@@ -82,16 +88,16 @@ inline constexpr std::string_view kPageScript = R"js(
       if (pair.length === 2) wanted[pair[0]] = pair[1];
     });
     if (!('group' in wanted) || !('mp' in wanted)) return;
-    var lines = [];
     panels.forEach(function (panel) {
       var radio = panel.querySelector('.ch input[type=radio][value=' + wanted.group.charAt(0) + ']');
       if (radio) { if (!radio.checked) radio.click(); }
       var box = panel.querySelector('.ch input[type=checkbox]');
       if (box.checked !== (wanted.mp === '1')) box.click();
-      lines.push(panel.id + ' ' + panel.getAttribute('data-level') + ' ' + panel.getAttribute('data-g') + ' ' +
-                 panel.getAttribute('data-mp') + ' ' + drawn(panel, 'k1'));
     });
-    document.getElementById('drawn').textContent = lines.join('\n');
+    document.getElementById('drawn').textContent = panels.map(function (panel) {
+      return [panel.id, panel.getAttribute('data-level'), panel.getAttribute('data-g'), panel.getAttribute('data-mp'),
+              displayed(panel, 'k1')].join(' ');
+    }).join('\n');
   }
   window.addEventListener('hashchange', fromFragment);
   fromFragment();

@@ -30,7 +30,11 @@ constexpr std::array<LineLegend, 8> kLineLegend{{
 }};
 
 std::string panelId(std::size_t fileIndex, std::size_t levelIndex) {
-  return "f" + std::to_string(fileIndex) + "-l" + std::to_string(levelIndex);
+  std::string id = "f";
+  id += std::to_string(fileIndex);
+  id += "-l";
+  id += std::to_string(levelIndex);
+  return id;
 }
 
 std::string levelTitle(const LevelFigures& level) {
@@ -120,7 +124,7 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
     out += "</ul>";
   }
   if (drawing != nullptr && drawing->drawn) {
-    out += levelSvg(*drawing, id + "-");
+    appendLevelSvg(out, *drawing, id + "-");
   } else {
     out += "<p class=\"nd\">Not drawn: ";
     out += drawing != nullptr ? htmlText(drawing->notDrawnReason) : std::string("no drawing was made");
@@ -181,6 +185,12 @@ std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const 
     }
     out += "</ul>";
   }
+  // A panel's tables take about 12 KB; its drawing what its lines and things need.
+  std::size_t hint = out.size();
+  for (const LevelFigures& level : figures.levels) {
+    hint += 12 * 1024 + (level.drawing ? levelSvgSizeHint(*level.drawing) : 0);
+  }
+  out.reserve(hint);
   for (std::size_t i = 0; i < figures.levels.size(); ++i) {
     out += '\n';
     appendPanel(out, figures.levels[i], panelId(fileIndex, i), choices);

@@ -13,30 +13,60 @@ void appendInt(std::string& out, std::int64_t v) {
   out.append(buffer, result.ptr);
 }
 
+// One element's text made in place and appended at once: a level has
+// thousands of lines and things, and a string append per field would cost
+// more than the rest of the page. Long enough for any line or thing element
+// (its texts come from fixed tables, its id prefix from the page's numbering).
+class ElementText {
+ public:
+  ElementText& put(std::string_view text) {
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(end() - at_));
+    at_ = std::copy_n(text.data(), n, at_);
+    return *this;
+  }
+  ElementText& put(char c) {
+    if (at_ != end()) *at_++ = c;
+    return *this;
+  }
+  ElementText& put(int v) {
+    at_ = std::to_chars(at_, end(), v).ptr;
+    return *this;
+  }
+  void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(at_ - buffer_)); }
+
+ private:
+  char* end() { return buffer_ + sizeof buffer_; }
+  char buffer_[512];
+  char* at_ = buffer_;
+};
+
 // Path data, as short as it goes: a blank only where the next number does not
 // start with its minus sign, and a line that starts where the last one ended
 // goes on from there without a new move.
 class PathData {
  public:
   void line(int x1, int y1, int x2, int y2) {
+    ElementText t;
     if (!started_ || x1 != penX_ || y1 != penY_) {
-      d_ += 'M';
-      number(x1, true);
-      number(y1, false);
+      t.put('M');
+      number(t, x1, true);
+      number(t, y1, false);
     }
-    number(x2, false);
-    number(y2, false);
+    number(t, x2, false);
+    number(t, y2, false);
+    t.appendTo(d_);
     started_ = true;
     penX_ = x2;
     penY_ = y2;
   }
+  void reserve(std::size_t lines) { d_.reserve(lines * 16); }
   bool empty() const { return d_.empty(); }
   const std::string& text() const { return d_; }
 
  private:
-  void number(int v, bool first) {
-    if (!first && v >= 0) d_ += ' ';
-    appendInt(d_, v);
+  static void number(ElementText& t, int v, bool first) {
+    if (!first && v >= 0) t.put(' ');
+    t.put(v);
   }
   std::string d_;
   bool started_ = false;
@@ -172,50 +202,37 @@ void appendPath(std::string& out, std::string_view cssClass, const PathData& pat
 
 void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefix) {
   const auto kind = static_cast<std::size_t>(t.kind);
-  out += "<g class=\"";
-  out += kThingCssClasses[kind];
+  ElementText e;
+  e.put("<g class=\"").put(kThingCssClasses[kind]);
   for (Group g : kGroups) {
-    if ((t.multiplayerGroups & groupBit(g)) != 0) {
-      out += ' ';
-      out += kGroupCssClasses[static_cast<std::size_t>(g)];
-    }
+    if ((t.multiplayerGroups & groupBit(g)) != 0) e.put(' ').put(kGroupCssClasses[static_cast<std::size_t>(g)]);
   }
   // A thing is either counted alike under both answers or only with
   // multiplayer items: the skill bits decide the groups either way.
   const bool multiplayerOnly = t.singleGroups == 0;
-  if (multiplayerOnly) {
-    out += ' ';
-    out += kMultiplayerOnlyCssClass;
-  }
-  out += "\"><title>";
-  out += kThingColumns[static_cast<std::size_t>(columnIndex(t.column))].name;
-  out += " (";
-  out += kThingKindNames[kind];
-  out += ", type ";
-  appendInt(out, t.type);
-  if (multiplayerOnly) out += ", multiplayer only";
-  out += ")</title><use href=\"#";
-  out += idPrefix;
-  out += 's';
-  appendInt(out, static_cast<int>(kind));
-  out += "\" x=\"";
-  appendInt(out, t.x);
-  out += "\" y=\"";
-  appendInt(out, -static_cast<int>(t.y));
-  out += "\"/></g>";
+  if (multiplayerOnly) e.put(' ').put(kMultiplayerOnlyCssClass);
+  e.put("\"><title>").put(kThingColumns[static_cast<std::size_t>(columnIndex(t.column))].name);
+  e.put(" (").put(kThingKindNames[kind]).put(", type ").put(static_cast<int>(t.type));
+  if (multiplayerOnly) e.put(", multiplayer only");
+  e.put(")</title><use href=\"#").put(idPrefix).put('s').put(static_cast<int>(kind));
+  e.put("\" x=\"").put(static_cast<int>(t.x)).put("\" y=\"").put(-static_cast<int>(t.y)).put("\"/></g>");
+  e.appendTo(out);
 }
 
 }  // namespace
 
-std::string levelSvg(const LevelDrawing& drawing, std::string_view idPrefix) {
+std::size_t levelSvgSizeHint(const LevelDrawing& drawing) {
+  return 24 * drawing.lines.size() + 112 * drawing.things.size() + 1024;
+}
+
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix) {
   const DrawingBounds& b = drawing.bounds;
   const int width = b.maxX - b.minX;
   const int height = b.maxY - b.minY;
   // Symbols grow with the level, so that they stay visible on a large one.
   const int r = std::max(16, std::max(width, height) / 160);
   const int pad = 2 * r;
-  std::string out;
-  out.reserve(64 * drawing.lines.size() + 96 * drawing.things.size() + 1024);
+  out.reserve(out.size() + levelSvgSizeHint(drawing));
   out += "<svg class=\"map\" viewBox=\"";
   appendInt(out, b.minX - pad);
   out += ' ';
@@ -230,6 +247,15 @@ std::string levelSvg(const LevelDrawing& drawing, std::string_view idPrefix) {
   PathData secret;
   PathData damaging;
   std::array<PathData, kLineClassCount> byClass;
+  std::array<std::size_t, kLineClassCount> perClass{};
+  std::size_t marked = 0;
+  for (const DrawnLine& l : drawing.lines) {
+    ++perClass[static_cast<std::size_t>(l.lineClass)];
+    marked += static_cast<std::size_t>(l.secretSector || l.damagingFloor);
+  }
+  for (std::size_t c = 0; c < byClass.size(); ++c) byClass[c].reserve(perClass[c]);
+  secret.reserve(marked);
+  damaging.reserve(marked);
   for (const DrawnLine& l : drawing.lines) {
     const int x1 = l.x1;
     const int y1 = -static_cast<int>(l.y1);
@@ -249,7 +275,6 @@ std::string levelSvg(const LevelDrawing& drawing, std::string_view idPrefix) {
   out += "<g class=\"th\">";
   for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
   out += "</g></svg>";
-  return out;
 }
 
 std::string symbolSample(ThingKind kind, std::string_view idPrefix) {

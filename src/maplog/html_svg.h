@@ -30,9 +30,12 @@ inline constexpr std::array<std::string_view, kThingKindCount> kThingKindNames{
 inline constexpr std::array<std::string_view, 3> kGroupCssClasses{"e", "m", "h"};
 inline constexpr std::string_view kMultiplayerOnlyCssClass = "x";
 
-// The <svg> element of one drawn level. `idPrefix` makes the ids of its
-// symbols unique in the page; every reference stays inside the element.
-std::string levelSvg(const LevelDrawing& drawing, std::string_view idPrefix);
+// Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
+// its symbols unique in the page; every reference stays inside the element.
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
+
+// About the bytes appendLevelSvg gives, for reserving them at once.
+std::size_t levelSvgSizeHint(const LevelDrawing& drawing);
 
 // A small <svg> showing one thing kind's symbol, for the legend.
 std::string symbolSample(ThingKind kind, std::string_view idPrefix);

@@ -10,20 +10,25 @@
 namespace maplog {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+// A lump's bytes, left uninitialised until read: only bytes read are handed on.
+struct Bytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+
+  std::span<const std::uint8_t> span() const { return {data.get(), size}; }
+};
 
 // The lump's bytes that lie inside the file (fewer after a short read).
 Bytes readInside(const ReadOnlyFile& file, Lump lump) {
   const LumpExtent inside = lumpExtent(lump, file.length());
-  Bytes bytes(static_cast<std::size_t>(inside.end - inside.begin));
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const std::size_t got = file.readAt(inside.begin + static_cast<std::int64_t>(have), bytes.data() + have,
-                                        bytes.size() - have);
+  const auto wanted = static_cast<std::size_t>(inside.end - inside.begin);
+  Bytes bytes{std::make_unique_for_overwrite<std::uint8_t[]>(wanted), 0};
+  while (bytes.size < wanted) {
+    const std::size_t got = file.readAt(inside.begin + static_cast<std::int64_t>(bytes.size),
+                                        bytes.data.get() + bytes.size, wanted - bytes.size);
     if (got == 0) break;
-    have += got;
+    bytes.size += got;
   }
-  bytes.resize(have);
   return bytes;
 }
 
@@ -69,11 +74,11 @@ std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, s
     }
   }
   lumps.hasVertexes = vertexes.has_value();
-  if (vertexes) lumps.vertexes = *vertexes;
-  if (linedefs) lumps.linedefs = *linedefs;
-  if (sidedefs) lumps.sidedefs = *sidedefs;
-  if (sectors) lumps.sectors = *sectors;
-  for (const Bytes& t : things) lumps.things.emplace_back(t);
+  if (vertexes) lumps.vertexes = vertexes->span();
+  if (linedefs) lumps.linedefs = linedefs->span();
+  if (sidedefs) lumps.sidedefs = sidedefs->span();
+  if (sectors) lumps.sectors = sectors->span();
+  for (const Bytes& t : things) lumps.things.push_back(t.span());
   return std::make_shared<LevelDrawing>(drawLevel(lumps));
 }
 

@@ -121,7 +121,12 @@ int runMaplog(const CommandLine& line) {
             anyFailed = true;
             progress.error(errorLine(figures.path, figures.member, *figures.error));
           }
-          bytes += writer->file(figures);
+          // A page's section runs to megabytes: the first is taken, not copied.
+          if (bytes.empty()) {
+            bytes = writer->file(figures);
+          } else {
+            bytes += writer->file(figures);
+          }
         }
         if (!write(bytes)) return false;
         done = i + 1;
