@@ -194,14 +194,15 @@ TEST_F(FreedoomPage, MonsterSymbolsDrawnForEachChoiceEqualTheJsonMonsters) {
 }
 
 // The page as the browser draws it, kept in the build folder for a person to
-// look at: MAP01's panel at the top of a tall window.
+// look at: the page's top (contents, legend) and MAP01's whole panel in a
+// tall window. The README's picture is made by the same command.
 TEST_F(FreedoomPage, Map01ScreenshotIsKeptAsATestArtifact) {
   REQUIRE_CHROMIUM(browser);
   const std::string folder = MAPLOG_BINARY_DIR "/test-artifacts";
   std::filesystem::create_directories(folder);
   const std::string png = folder + "/freedoom2-map01.png";
   std::filesystem::remove(png);
-  const ProgramRun run = browser.screenshot("file://" + pagePath() + "#f0-l0", png, 1400, 1800);
+  const ProgramRun run = browser.screenshot("file://" + pagePath(), png, 1400, 2700);
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   std::ifstream in(png, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -213,7 +214,7 @@ TEST_F(FreedoomPage, Map01ScreenshotIsKeptAsATestArtifact) {
            (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
   };
   EXPECT_EQ(u32(16), 1400);
-  EXPECT_EQ(u32(20), 1800);
+  EXPECT_EQ(u32(20), 2700);
   // A blank or unstyled window compresses to a few kilobytes; a drawn level does not.
   EXPECT_GT(bytes.size(), 50000U);
 }
