@@ -30,20 +30,20 @@ TEST(HtmlText, EscapesMarkupAndReplacesWhatAPageCannotHold) {
   const Case cases[] = {
       {"MAP01", "MAP01"},
       {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;"},
-      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},  // valid UTF-8 stays
-      {"x\xFFy", "x" + fffd + "y"},                                      // a byte that starts nothing
-      {"\x80\x80", fffd + fffd},                                         // stray continuation bytes
-      {"\xC0\xAF", fffd + fffd},                                         // an overlong '/'
-      {"\xE2\x82", fffd + fffd},                                         // cut short at the end
-      {"\xE2\x82(", fffd + fffd + "("},                                  // cut short before ASCII
-      {"\xED\xA0\x80", fffd + fffd + fffd},                              // a surrogate
-      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},                   // past U+10FFFF
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},             // valid UTF-8 stays
+      {"x\xFFy", "x" + fffd + "y"},                                                 // a byte that starts nothing
+      {"\x80\x80", fffd + fffd},                                                    // stray continuation bytes
+      {"\xC0\xAF", fffd + fffd},                                                    // an overlong '/'
+      {"\xE2\x82", fffd + fffd},                                                    // cut short at the end
+      {"\xE2\x82(", fffd + fffd + "("},                                             // cut short before ASCII
+      {"\xED\xA0\x80", fffd + fffd + fffd},                                         // a surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},                              // past U+10FFFF
       {std::string("a\0b\x01\x1B\x7F", 6), "a" + fffd + "b" + fffd + fffd + fffd},  // control characters
       {"\t\n\r", "\t\n\r"},
-      {"\xC2\x85", fffd},          // a C1 control
-      {"\xEF\xBF\xBE", fffd},      // the noncharacter U+FFFE
-      {"\xEF\xB7\x90", fffd},      // U+FDD0
-      {"\xEF\xBF\xBD", fffd},      // U+FFFD itself
+      {"\xC2\x85", fffd},      // a C1 control
+      {"\xEF\xBF\xBE", fffd},  // the noncharacter U+FFFE
+      {"\xEF\xB7\x90", fffd},  // U+FDD0
+      {"\xEF\xBF\xBD", fffd},  // U+FFFD itself
   };
   for (const Case& c : cases) EXPECT_EQ(htmlText(c.in), c.out) << c.in;
 }
@@ -140,7 +140,8 @@ TEST(HtmlPage, PanelsSayWhatCouldNotBeDrawnCountedOrRead) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(paragraphs("f0-l0"), Lines{"1 line left out: a vertex number past the level's 4 vertexes"});
   EXPECT_EQ(paragraphs("f0-l1"), Lines{"Not drawn: it has no VERTEXES lump."});
-  EXPECT_EQ(paragraphs("f0-l2"), (Lines{"Not counted: a UDMF level", "Not drawn: a UDMF level: its TEXTMAP is not drawn."}));
+  EXPECT_EQ(paragraphs("f0-l2"),
+            (Lines{"Not counted: a UDMF level", "Not drawn: a UDMF level: its TEXTMAP is not drawn."}));
   EXPECT_EQ(paragraphs("f1"), Lines{"Could not be read: no such file <here>"});
   EXPECT_EQ(root.findById("f0-l0")->findAll("svg").size(), 1U);
   EXPECT_TRUE(root.findById("f0-l1")->findAll("svg").empty());
@@ -195,11 +196,9 @@ TEST(HtmlPage, EachChoiceShowsTheThingsItsFiguresCount) {
   // Every thing has a tooltip naming its column and type.
   std::vector<std::string> titles;
   for (const XmlNode* t : panel->findAll("title")) titles.push_back(t->textContent());
-  EXPECT_EQ(titles, (std::vector<std::string>{"IMP (monster, type 3001)",
-                                              "IMP (monster, type 3001, multiplayer only)",
+  EXPECT_EQ(titles, (std::vector<std::string>{"IMP (monster, type 3001)", "IMP (monster, type 3001, multiplayer only)",
                                               "SHT (weapon or ammunition, type 2001)",
-                                              "MED (health or armour, type 2012)",
-                                              "1 (player start, type 1)"}));
+                                              "MED (health or armour, type 2012)", "1 (player start, type 1)"}));
 }
 
 TEST(HtmlPage, OpensWithTheGivenChoice) {

@@ -111,9 +111,8 @@ TEST(MapRecords, PartRecordsCountWhereTheTalliesCountThem) {
     std::size_t records;
   };
   const Case cases[] = {
-      {"THINGS", 20, 2}, {"THINGS", 19, 2}, {"THINGS", 18, 1}, {"THINGS", 8, 0},
-      {"SECTORS", 52, 2}, {"SECTORS", 51, 2}, {"SECTORS", 50, 1}, {"SECTORS", 24, 0},
-      {"LINEDEFS", 28, 2}, {"LINEDEFS", 27, 1},
+      {"THINGS", 20, 2},  {"THINGS", 19, 2},  {"THINGS", 18, 1},  {"THINGS", 8, 0},    {"SECTORS", 52, 2},
+      {"SECTORS", 51, 2}, {"SECTORS", 50, 1}, {"SECTORS", 24, 0}, {"LINEDEFS", 28, 2}, {"LINEDEFS", 27, 1},
   };
   const Bytes things = thingsLump({{3004, 0x0107}, {3004, 0x0107}});
   const Bytes sectors = sectorsLump({{0x0209}, {0x0209}});
@@ -150,14 +149,14 @@ struct Fixture {
     }
     // v1, v2, flags, special, tag, right, left
     const std::vector<std::vector<std::uint16_t>> lines{
-        {0, 1, 0x0001, 0, 0, 0, 0xFFFF},    // one-sided
-        {1, 2, 0x0004, 0, 0, 0, 1},         // two-sided, secret sector behind
-        {2, 3, 0x0004, 52, 0, 0, 2},        // exit wins over two-sided; damaging floor behind
+        {0, 1, 0x0001, 0, 0, 0, 0xFFFF},       // one-sided
+        {1, 2, 0x0004, 0, 0, 0, 1},            // two-sided, secret sector behind
+        {2, 3, 0x0004, 52, 0, 0, 2},           // exit wins over two-sided; damaging floor behind
         {3, 0, 0x0001, 0x0133, 0, 0, 0xFFFF},  // secret exit (low byte 51)
-        {0, 4, 0x0001, 97, 0, 2, 0xFFFF},   // teleporter, damaging in front
-        {4, 1, 0x0001, 73, 0, 77, 0xFFFF},  // crusher; a side past the SIDEDEFS lump marks nothing
-        {0, 5, 0x0001, 0, 0, 0, 0xFFFF},    // vertex 5 does not exist
-        {9, 0, 0x0001, 11, 0, 0, 0xFFFF},   // nor vertex 9
+        {0, 4, 0x0001, 97, 0, 2, 0xFFFF},      // teleporter, damaging in front
+        {4, 1, 0x0001, 73, 0, 77, 0xFFFF},     // crusher; a side past the SIDEDEFS lump marks nothing
+        {0, 5, 0x0001, 0, 0, 0, 0xFFFF},       // vertex 5 does not exist
+        {9, 0, 0x0001, 11, 0, 0, 0xFFFF},      // nor vertex 9
     };
     for (const auto& l : lines) {
       for (std::uint16_t v : l) appendU16(linedefs, v);
@@ -198,9 +197,8 @@ TEST(LevelDrawing, LinesTakeTheirClassAndMarksFromSpecialsSidesAndSectors) {
     bool damaging;
   };
   const std::vector<Expected> expected{
-      {LineClass::OneSided, false, false},  {LineClass::TwoSided, true, false},
-      {LineClass::Exit, false, true},       {LineClass::SecretExit, false, false},
-      {LineClass::Teleporter, false, true}, {LineClass::Crusher, false, false},
+      {LineClass::OneSided, false, false},   {LineClass::TwoSided, true, false},   {LineClass::Exit, false, true},
+      {LineClass::SecretExit, false, false}, {LineClass::Teleporter, false, true}, {LineClass::Crusher, false, false},
   };
   ASSERT_EQ(d.lines.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -231,7 +229,7 @@ TEST(LevelDrawing, ThingsCarryTheirKindAndTheChoicesThatCountThem) {
     const char* multiplayer;  // and with them
   };
   const std::vector<Expected> expected{
-      {1, ThingKind::PlayerStart, "111", "111"},    {3001, ThingKind::Monster, "001", "001"},
+      {1, ThingKind::PlayerStart, "111", "111"},       {3001, ThingKind::Monster, "001", "001"},
       {2012, ThingKind::HealthOrArmour, "000", "110"}, {40, ThingKind::BlueKey, "111", "111"},
       {2022, ThingKind::OtherPickup, "111", "111"},
   };

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -60,8 +60,8 @@ class Browser {
   TempDir profile_;
 };
 
-#define REQUIRE_CHROMIUM(browser)                                                         \
-  const std::optional<std::string> chromium_ = chromiumPath();                             \
+#define REQUIRE_CHROMIUM(browser)                                                                 \
+  const std::optional<std::string> chromium_ = chromiumPath();                                    \
   if (!chromium_) GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it)"; \
   const Browser browser(*chromium_)
 
@@ -149,8 +149,8 @@ class FreedoomPage : public ::testing::Test {
  protected:
   void SetUp() override {
     if (access(kFreedoom2.c_str(), R_OK) != 0) GTEST_SKIP() << kFreedoom2 << " is not installed";
-    const ProgramRun run = runProgram(maplogPath(), "", dir_.path(), 120.0,
-                                      {"--format", "html", "-o", pagePath(), kFreedoom2});
+    const ProgramRun run =
+        runProgram(maplogPath(), "", dir_.path(), 120.0, {"--format", "html", "-o", pagePath(), kFreedoom2});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     ASSERT_TRUE(run.out.empty());  // the page went to the file
   }
@@ -189,6 +189,68 @@ TEST_F(FreedoomPage, MonsterSymbolsDrawnForEachChoiceEqualTheJsonMonsters) {
         total += monsters;
       }
       EXPECT_GT(total, 1000) << fragment(c);  // Freedoom's levels are full of monsters
+    }
+  }
+}
+
+// The real program's page, read back without a browser: well-formed, nothing
+// outside it, and each panel's figures table equal to the JSON's figures for
+// every group under both answers.
+TEST_F(FreedoomPage, ParsesAndItsTablesEqualTheJsonForEveryChoice) {
+  const ParsedXml parsed = parseXml(readFile(pagePath()));
+  ASSERT_TRUE(parsed.root.has_value()) << parsed.error;
+  const XmlNode& root = *parsed.root;
+  for (const XmlNode* n : root.findAll([](const XmlNode&) { return true; })) {
+    EXPECT_FALSE(n->attribute("src").has_value());
+    const std::optional<std::string> href = n->attribute("href");
+    if (href) {
+      EXPECT_EQ(href->front(), '#') << *href;
+    }
+  }
+  const std::vector<const XmlNode*> panels = root.findAll([](const XmlNode& n) { return n.hasClass("lv"); });
+  ASSERT_EQ(panels.size(), 32U);
+  for (bool multiplayer : {false, true}) {
+    std::vector<std::string> args{"--format", "json"};
+    if (multiplayer) args.push_back("--multiplayer");
+    args.push_back(kFreedoom2);
+    const ProgramRun json = runProgram(maplogPath(), "", "/", 120.0, args);
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    const std::vector<nlohmann::json> levels = jsonLevels(json.out);
+    ASSERT_EQ(levels.size(), panels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const XmlNode* table = panels[i]->findAll("table").at(0);
+      for (const XmlNode* body : table->findAll("tbody")) {
+        if (body->attribute("data-mp") != std::string(multiplayer ? "1" : "0")) continue;
+        for (const XmlNode* row : body->findAll("tr")) {
+          std::vector<std::string> cells;
+          for (const XmlNode* td : row->findAll("td")) cells.push_back(td->textContent());
+          ASSERT_EQ(cells.size(), 15U);
+          const nlohmann::json& level = levels[i];
+          const nlohmann::json& group = level["groups"][cells[1]];
+          const std::string where = cells[0] + " " + cells[1] + (multiplayer ? " multiplayer" : "");
+          EXPECT_EQ(cells[0], level["level"].get<std::string>());
+          EXPECT_EQ(cells[2], std::to_string(group["monsters"].get<std::int64_t>())) << where;
+          EXPECT_EQ(cells[3], std::to_string(group["health_percent"].get<std::int64_t>())) << where;
+          EXPECT_EQ(cells[4], std::to_string(group["armor_percent"].get<std::int64_t>())) << where;
+          if (group["ratio"].is_null()) {
+            EXPECT_EQ(cells[5], group["ratio_kind"] == "time_based" ? "time based" : "no monsters") << where;
+          } else {
+            // The JSON holds the report's four decimals as a number.
+            EXPECT_NEAR(std::stod(cells[5]), group["ratio"].get<double>(), 1e-9) << where;
+            EXPECT_EQ(cells[5].size() - cells[5].find('.'), 5U) << where << ": " << cells[5];
+          }
+          const nlohmann::json& things = group["things"];
+          EXPECT_EQ(cells[6],
+                    std::to_string(things["YKE"].get<int>() + things["RKE"].get<int>() + things["BKE"].get<int>()))
+              << where;
+          const std::vector<std::pair<std::size_t, nlohmann::json>> figures{
+              {7, level["linedefs"]["exits"]},        {8, level["linedefs"]["secret_exits"]},
+              {9, level["linedefs"]["crushers"]},     {10, level["linedefs"]["teleporters"]},
+              {11, level["sectors"]["ends"]},         {12, level["sectors"]["secrets"]},
+              {13, level["sectors"]["damage_areas"]}, {14, level["reject_bytes"]}};
+          for (const auto& [cell, value] : figures) EXPECT_EQ(cells[cell], value.dump()) << where << " cell " << cell;
+        }
+      }
     }
   }
 }

@@ -35,7 +35,7 @@ std::vector<MapVertex> decodeVertexes(std::span<const std::uint8_t> bytes) {
 
 std::vector<MapLinedef> decodeLinedefs(std::span<const std::uint8_t> bytes) {
   return decodeAll<MapLinedef>(bytes, kLinedefRecordSize, kLinedefRecordSize, [](const std::uint8_t* r, std::size_t) {
-    return MapLinedef{readU16(r), readU16(r + 2), readU16(r + 4), readU16(r + 6),
+    return MapLinedef{readU16(r),     readU16(r + 2),  readU16(r + 4), readU16(r + 6),
                       readU16(r + 8), readU16(r + 10), readU16(r + 12)};
   });
 }

@@ -46,7 +46,9 @@ defs path{stroke:#000;stroke-width:.7px;vector-effect:non-scaling-stroke}
 // line under the controls counts the things of the choice by their classes.
 // A fragment such as #group=hard&mp=1 drives every panel's own controls by
 // clicks and then writes, per level, the monster symbols the browser really
-// displays into #drawn.
+// displays into #drawn (a level before any marker, which has no name, as '-',
+// so that every line keeps its five fields). The script holds no comments of
+// its own: a page holds no "//" at all.
 inline constexpr std::string_view kPageScript = R"js(
 (function () {
   'use strict';
@@ -95,8 +97,8 @@ inline constexpr std::string_view kPageScript = R"js(
       if (box.checked !== (wanted.mp === '1')) box.click();
     });
     document.getElementById('drawn').textContent = panels.map(function (panel) {
-      return [panel.id, panel.getAttribute('data-level'), panel.getAttribute('data-g'), panel.getAttribute('data-mp'),
-              displayed(panel, 'k1')].join(' ');
+      return [panel.id, panel.getAttribute('data-level') || '-', panel.getAttribute('data-g'),
+              panel.getAttribute('data-mp'), displayed(panel, 'k1')].join(' ');
     }).join('\n');
   }
   window.addEventListener('hashchange', fromFragment);

@@ -93,8 +93,8 @@ std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer) {
 }
 
 std::string countsTable(const LevelFigures& level, bool groupsMultiplayer) {
-  static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters",
-                                                                 "weapons and ammunition", "other things"};
+  static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters", "weapons and ammunition",
+                                                                 "other things"};
   std::string out = "<table class=\"cn\"><thead><tr><th>thing</th>";
   for (Group g : kGroups) {
     out += "<th>";

@@ -14,8 +14,8 @@ namespace maplog {
 
 // The main figures' headings, in the text format's order.
 inline constexpr std::array<std::string_view, 15> kFigureHeadings{
-    "level", "group",       "monsters", "health %",    "armour %", "ratio", "keys",           "exits",
-    "secret exits", "crushers", "teleporters", "ends", "secrets", "damaging floors", "reject"};
+    "level",        "group",    "monsters",    "health %", "armour %", "ratio",           "keys",  "exits",
+    "secret exits", "crushers", "teleporters", "ends",     "secrets",  "damaging floors", "reject"};
 
 // The figures of one group under one multiplayer answer, or none when the
 // level's figures hold no such group.

@@ -67,8 +67,9 @@ std::string legend() {
     out += kThingKindNames[static_cast<std::size_t>(k)];
     out += "</li>";
   }
-  out += "</ul><p>Each panel shows the things that the chosen skill group counts, with or without multiplayer "
-         "items, and that choice's figures; a symbol's tooltip names its thing.</p></section>";
+  out +=
+      "</ul><p>Each panel shows the things that the chosen skill group counts, with or without multiplayer "
+      "items, and that choice's figures; a symbol's tooltip names its thing.</p></section>";
   return out;
 }
 

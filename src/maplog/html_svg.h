@@ -21,8 +21,8 @@ inline constexpr std::string_view kDamagingFloorCssClass = "ld";
 inline constexpr std::array<std::string_view, kThingKindCount> kThingCssClasses{"k0", "k1", "k2", "k3",
                                                                                 "k4", "k5", "k6", "k7"};
 inline constexpr std::array<std::string_view, kThingKindCount> kThingKindNames{
-    "player start", "monster", "weapon or ammunition", "health or armour",
-    "blue key",     "yellow key", "red key",          "other pick-up"};
+    "player start", "monster", "weapon or ammunition", "health or armour", "blue key",
+    "yellow key",   "red key", "other pick-up"};
 
 // Classes that mark a thing as counted by a group, and as counted only with
 // multiplayer items: a page shows a thing when its panel's group is among

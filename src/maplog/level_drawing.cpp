@@ -8,9 +8,8 @@
 namespace maplog {
 namespace {
 
-constexpr std::array<Column, 9> kHealthOrArmourColumns{Column::STM, Column::MED, Column::HEA,
-                                                       Column::ARM, Column::GRE, Column::BLU,
-                                                       Column::MEG, Column::SOU, Column::BER};
+constexpr std::array<Column, 9> kHealthOrArmourColumns{Column::STM, Column::MED, Column::HEA, Column::ARM, Column::GRE,
+                                                       Column::BLU, Column::MEG, Column::SOU, Column::BER};
 
 constexpr ThingKind kindOf(const ThingColumn& row) {
   switch (row.section) {

@@ -73,7 +73,7 @@ struct LevelDrawing {
   std::string notDrawnReason;  // when not drawn: why, in a few words
   DrawingBounds bounds;        // of every vertex
   std::vector<DrawnLine> lines;
-  std::vector<DrawnThing> things;  // only those some group counts, in lump order
+  std::vector<DrawnThing> things;    // only those some group counts, in lump order
   std::vector<std::string> notices;  // what of a damaged level was left out
 };
 

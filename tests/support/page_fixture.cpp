@@ -16,36 +16,36 @@ Bytes recordWords(std::initializer_list<std::uint16_t> values) {
 
 DrawnLevel::DrawnLevel()
     : vertexes(recordWords({0, 0, 128, 0, 128, 128, 0, 128})),
-      linedefs(recordWords({0, 1, 1, 0, 0, 0, 0xFFFF,  //
-                          1, 2, 4, 52, 0, 0, 0xFFFF,   // an exit
-                          2, 9, 1, 0, 0, 0, 0xFFFF})),  // a missing vertex
-      things(recordWords({32, 32, 0, 3001, 4,     // imp, hard only
-                        64, 64, 0, 3001, 0x17,  // imp, multiplayer only
-                        96, 96, 0, 2001, 7,     // shotgun
-                        16, 16, 0, 2012, 1,     // medikit, easy only
-                        20, 20, 0, 1, 7})) {}  // player 1 start
+      linedefs(recordWords({0, 1, 1, 0,  0, 0, 0xFFFF,     //
+                            1, 2, 4, 52, 0, 0, 0xFFFF,     // an exit
+                            2, 9, 1, 0,  0, 0, 0xFFFF})),  // a missing vertex
+      things(recordWords({32, 32, 0, 3001, 4,              // imp, hard only
+                          64, 64, 0, 3001, 0x17,           // imp, multiplayer only
+                          96, 96, 0, 2001, 7,              // shotgun
+                          16, 16, 0, 2012, 1,              // medikit, easy only
+                          20, 20, 0, 1,    7})) {}         // player 1 start
 
 LevelFigures DrawnLevel::figures() const {
-    LevelFigures level;
-    level.name = "MAP01";
-    for (bool multiplayer : {false, true}) {
-      ThingTallies tallies;
-      BossFlags boss;
-      tallyThings(things, Choices{7, multiplayer}, {}, tallies, boss);
-      for (Group g : kGroups) {
-        GroupFigures f{g, tallies[g], deriveFigures(tallies[g])};
-        (multiplayer ? level.otherAnswerGroups : level.groups).push_back(f);
-      }
+  LevelFigures level;
+  level.name = "MAP01";
+  for (bool multiplayer : {false, true}) {
+    ThingTallies tallies;
+    BossFlags boss;
+    tallyThings(things, Choices{7, multiplayer}, {}, tallies, boss);
+    for (Group g : kGroups) {
+      GroupFigures f{g, tallies[g], deriveFigures(tallies[g])};
+      (multiplayer ? level.otherAnswerGroups : level.groups).push_back(f);
     }
-    level.linedefs.exits = 1;
-    level.rejectBytes = 0;
-    LevelLumps lumps;
-    lumps.hasVertexes = true;
-    lumps.vertexes = vertexes;
-    lumps.linedefs = linedefs;
-    lumps.things = {things};
-    level.drawing = std::make_shared<LevelDrawing>(drawLevel(lumps));
-    return level;
+  }
+  level.linedefs.exits = 1;
+  level.rejectBytes = 0;
+  LevelLumps lumps;
+  lumps.hasVertexes = true;
+  lumps.vertexes = vertexes;
+  lumps.linedefs = linedefs;
+  lumps.things = {things};
+  level.drawing = std::make_shared<LevelDrawing>(drawLevel(lumps));
+  return level;
 }
 
 const std::string kHostilePath = "wads/<b>&\"it's\"\xFF\x01.wad";

@@ -32,8 +32,7 @@ XmlNode convert(xmlNode* node) {
   return out;
 }
 
-void collect(const XmlNode& node, const std::function<bool(const XmlNode&)>& match,
-             std::vector<const XmlNode*>& out) {
+void collect(const XmlNode& node, const std::function<bool(const XmlNode&)>& match, std::vector<const XmlNode*>& out) {
   if (!node.name.empty() && match(node)) out.push_back(&node);
   for (const XmlNode& c : node.children) collect(c, match, out);
 }
@@ -98,9 +97,8 @@ ParsedXml parseXml(const std::string& bytes) {
                               XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
   if (doc == nullptr) {
     const xmlError* e = xmlGetLastError();
-    parsed.error = e != nullptr && e->message != nullptr
-                       ? "line " + std::to_string(e->line) + ": " + e->message
-                       : std::string("not well-formed");
+    parsed.error = e != nullptr && e->message != nullptr ? "line " + std::to_string(e->line) + ": " + e->message
+                                                         : std::string("not well-formed");
     return parsed;
   }
   parsed.root = convert(xmlDocGetRootElement(doc));
