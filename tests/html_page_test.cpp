@@ -10,6 +10,7 @@
 
 #include "analysis/derived_figures.h"
 #include "maplog/html_page.h"
+#include "maplog/html_svg.h"
 #include "maplog/html_text.h"
 #include "maplog/level_drawing.h"
 #include "support/page_fixture.h"
@@ -230,6 +231,39 @@ TEST(HtmlPage, ContentsListEveryFileAndLevelInOrder) {
   std::vector<std::string> links;
   for (const XmlNode* a : nav->findAll("a")) links.push_back(*a->attribute("href"));
   EXPECT_EQ(links, (std::vector<std::string>{"#f0", "#f0-l0", "#f0-l1", "#f0-l2", "#f1"}));
+}
+
+// ---- the drawing's bytes --------------------------------------------------------
+
+TEST(LevelSvg, PathsFlipYJoinConnectedLinesAndSplitByClass) {
+  LevelDrawing d;
+  d.drawn = true;
+  d.bounds = {-64, -32, 1024, 512};
+  const auto line = [](int x1, int y1, int x2, int y2, LineClass c, bool secret = false) {
+    DrawnLine l;
+    l.x1 = static_cast<std::int16_t>(x1);
+    l.y1 = static_cast<std::int16_t>(y1);
+    l.x2 = static_cast<std::int16_t>(x2);
+    l.y2 = static_cast<std::int16_t>(y2);
+    l.lineClass = c;
+    l.secretSector = secret;
+    return l;
+  };
+  d.lines = {line(0, 0, 128, 0, LineClass::OneSided), line(128, 0, 128, 256, LineClass::OneSided),
+             line(-64, -32, 0, 0, LineClass::OneSided),  // does not start where the last ended
+             line(5, 6, 7, 8, LineClass::TwoSided, true), line(1, 2, 3, 4, LineClass::Crusher)};
+  std::string svg;
+  appendLevelSvg(svg, d, "p-");
+  const ParsedXml parsed = parseXml(svg);
+  ASSERT_TRUE(parsed.root.has_value()) << parsed.error;
+  // Symbols of radius 16 at this size; the view has twice that around the vertexes.
+  EXPECT_EQ(*parsed.root->attribute("viewBox"), "-96 -544 1152 608");
+  std::vector<std::string> paths;
+  for (const XmlNode* p : parsed.root->findAll("path")) {
+    if (p->attribute("class")) paths.push_back(*p->attribute("class") + ":" + *p->attribute("d"));
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"ls:M5-6 7-8", "l1:M5-6 7-8", "l0:M0 0 128 0 128-256M-64 32 0 0",
+                                             "l5:M1-2 3-4"}));
 }
 
 }  // namespace
