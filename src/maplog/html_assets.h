@@ -16,7 +16,7 @@ h1{margin:.6em 0 .2em}h2{margin:1em 0 .3em}h3{margin:.2em 0}
 #legend li{display:flex;align-items:center;gap:.4em}
 svg.sw{width:40px;height:12px}svg.sym{width:16px;height:16px}
 .wad{border-top:3px solid #555;margin-top:1.5em}
-.lv{background:#fff;border:1px solid #ccc;border-radius:6px;margin:1em 0;padding:.5em 1em;content-visibility:auto;contain-intrinsic-size:auto 1600px}
+.lv{background:#fff;border:1px solid #ccc;border-radius:6px;margin:1em 0;padding:.5em 1em;overflow-x:auto;content-visibility:auto;contain-intrinsic-size:auto 1600px}
 .ch{display:flex;flex-wrap:wrap;align-items:center;gap:.3em 1.2em;margin:.3em 0}
 .ch fieldset{border:1px solid #ccc;border-radius:4px;padding:.1em .6em;margin:0}
 .shown{color:#444}
