@@ -55,5 +55,23 @@ TEST_F(OutputFile, PageIsWholeWhenAnInputIsMissing) {
   EXPECT_EQ(page.substr(page.size() - 15), "</body></html>\n");
 }
 
+// A page lets its reader switch groups and answers, so it holds them all;
+// --groups and --multiplayer choose only what each panel opens with.
+TEST_F(OutputFile, PageHoldsEveryGroupUnderBothAnswersWhateverTheChoice) {
+  const ProgramRun run = maplog({"--format", "html", "--groups", "easy", "--multiplayer", "level.wad"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("<article class=\"lv\" id=\"f0-l0\" data-level=\"MAP01\" data-g=\"e\" data-mp=\"1\">"),
+            std::string::npos);
+  EXPECT_EQ(run.out.find("not examined"), std::string::npos);
+  // Hard's row shows the hard-only imp: two monsters, under either answer.
+  std::size_t rows = 0;
+  for (std::size_t at = 0; (at = run.out.find("<tr data-g=\"h\"><td>MAP01</td><td>hard</td><td>2</td>", at)) !=
+                           std::string::npos;
+       ++at) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 2U);
+}
+
 }  // namespace
 }  // namespace maplog::test
