@@ -51,8 +51,10 @@ class Browser {
 
  private:
   ProgramRun run(std::vector<std::string> args) const {
-    std::vector<std::string> all{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                 "--user-data-dir=" + profile_.path()};
+    // No sandbox and no /dev/shm: CI runs as root in containers whose shared
+    // memory is small.
+    std::vector<std::string> all{"--headless",     "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                                 "--no-first-run", "--user-data-dir=" + profile_.path()};
     all.insert(all.end(), args.begin(), args.end());
     return runProgram(binary_, "", profile_.path(), 120.0, all);
   }
