@@ -20,7 +20,7 @@
 #include "maplog/safe_text.h"
 #include "maplog/text_writer.h"
 #include "maplog/wad_figures.h"
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 
 namespace maplog {
 namespace {
@@ -34,7 +34,7 @@ bool isLevelMarker(std::string_view name) {
 
 // Figures of every level, all three groups, multiplayer things counted: a
 // plain gathering of the tallies for the bench, not maplog's driver.
-class Gather : public TallyFrontEnd {
+class Gather : public TallyHandlers {
  public:
   WadFigures figures;
 
@@ -177,8 +177,7 @@ int main(int argc, char** argv) {
   WadFigures figures;
   const double read = medianMicros(rounds, [&] {
     Gather gather;
-    FileState state;
-    walkWad(argv[1], argv[1], gather, state);
+    walkWad(argv[1], argv[1], gather);
     figures = std::move(gather.figures);
   });
   figures.path = argv[1];

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "platform/speaker.h"
-#include "report/report_front_end.h"
+#include "report/report_handlers.h"
 #include "scanner/wad_walk.h"
 
 namespace maplog::fuzz {
@@ -36,17 +36,14 @@ WalkResult walkOnce(const MemoryFile& wad, Choices choices) {
   Console console(in, out, speaker, {.echoAnswers = true, .terminalClear = false});
   ReportRun run;
   run.textFileName = report.path();
-  run.wadPath = wad.path();
+  run.textFilePath = run.textFileName;
+  run.wadName = wad.path();
+  run.wadFilePath = run.wadName;
   run.displayName = std::string(kDisplayName);
   run.choices = choices;
-  ReportFrontEnd frontEnd(console, run);
-  FileState state;
-  const WalkOutcome outcome = walkWad(run.wadPath, run.displayName, frontEnd, state);
+  ReportHandlers handlers(console, run);
+  const WalkOutcome outcome = walkWad(run.wadFilePath, run.displayName, handlers);
   if (!run.failure.empty()) fail("walk failed", run.failure);
-  if (state.level.episode != 0 || state.level.mission != 0 || state.level.map != 0 || state.boss.spm ||
-      state.boss.cyb || state.boss.bs) {
-    fail("per-file state not reset after the walk");
-  }
   return {outcome, report.contents(), out.str()};
 }
 
@@ -122,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!currentFolderIsEmpty()) fail("a scratch file outlived the walk");
   const ExpectedCalls calls = expectedCalls(image);
   std::size_t groups = 0;
-  for (Group g : kGroups) groups += examines(choices.skill, g) ? 1 : 0;
+  for (Group g : kGroups) groups += skillChoiceExamines(choices.skill, g) ? 1 : 0;
   if (linesStartingWith(first.report, "SKILL:  ") != calls.things * groups) fail("things sections miscounted");
   if (linesStartingWith(first.report, "EXITS : ") != calls.linedefs) fail("linedef lines miscounted");
   if (linesStartingWith(first.report, "ENDS : ") != calls.sectors) fail("sector lines miscounted");

@@ -14,7 +14,7 @@
 #include "fuzz_support.h"
 #include "platform/speaker.h"
 #include "scanner/wad_walk.h"
-#include "viewer/viewer_front_end.h"
+#include "viewer/viewer_handlers.h"
 #include "viewer/viewer_run.h"
 
 namespace maplog::fuzz {
@@ -65,8 +65,8 @@ WalkResult walkOnce(const ViewerRun& start, int enters) {
   SilentSpeaker speaker;
   Console console(in, out, speaker, {.echoAnswers = true, .terminalClear = false});
   ViewerRun run = start;
-  ViewerFrontEnd frontEnd(console, run);
-  const WalkOutcome outcome = walkWad(run.typedName, run.displayName, frontEnd, run.file);
+  ViewerHandlers handlers(console, run);
+  const WalkOutcome outcome = walkWad(run.wadFilePath, run.displayName, handlers);
   return {outcome, out.str(), answers.answered()};
 }
 
@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryFile wad(image);
   ViewerRun run;
   run.typedName = wad.path();
+  run.wadFilePath = run.typedName;
   run.displayName = std::string(kDisplayName);
   run.choices = {.skill = 1 + data[0] % 7, .multiplayer = (data[0] / 7) % 2 == 1};
   run.speed = static_cast<ViewSpeed>((data[0] / 14) % 3);

@@ -158,6 +158,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path root = argv[1];
   maplog::fuzz::reportSeeds(root / "fuzz_report_walk");
+  // maplog's reading takes the same selector byte and image.
+  maplog::fuzz::reportSeeds(root / "fuzz_maplog_file");
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");

@@ -13,6 +13,7 @@
 #include "analysis/derived_figures.h"
 #include "analysis/level_tally.h"
 #include "analysis/thing_table.h"
+#include "console/number_text.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -177,9 +178,9 @@ class BossFlagsRaised : public ::testing::TestWithParam<BossCase> {};
 TEST_P(BossFlagsRaised, OnlyByACountedBossOnItsOwnLevel) {
   const BossCase& c = GetParam();
   const Tallied t = tally({c.thing}, c.skill, c.multiplayer, c.level);
-  EXPECT_EQ(t.boss.spm, c.expected.spm);
-  EXPECT_EQ(t.boss.cyb, c.expected.cyb);
-  EXPECT_EQ(t.boss.bs, c.expected.bs);
+  EXPECT_EQ(t.boss.spiderMastermind, c.expected.spiderMastermind);
+  EXPECT_EQ(t.boss.cyberdemon, c.expected.cyberdemon);
+  EXPECT_EQ(t.boss.bossBrain, c.expected.bossBrain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,16 +265,16 @@ TEST(SectorSpecials, RaisedBossFlagsAddToEndsOnceAtTheFirstRecordAndAreCleared) 
   BossFlags boss{true, false, false};
   const SectorTally first = sectors(sectorsLump({{0}, {11}, {11}}), boss);
   EXPECT_EQ(first.ends, 3);
-  EXPECT_FALSE(boss.spm);
+  EXPECT_FALSE(boss.spiderMastermind);
 
   BossFlags all{true, true, true};
   EXPECT_EQ(sectors(sectorsLump({{0}, {0}}), all).ends, 3);
-  EXPECT_FALSE(all.spm || all.cyb || all.bs);
+  EXPECT_FALSE(all.spiderMastermind || all.cyberdemon || all.bossBrain);
 
   // A lump with no record leaves the flags for the next one.
   BossFlags kept{false, true, false};
   EXPECT_EQ(sectors({}, kept).ends, 0);
-  EXPECT_TRUE(kept.cyb);
+  EXPECT_TRUE(kept.cyberdemon);
 }
 
 TEST(SectorSpecials, ABossCountedInThingsBecomesOneEnd) {

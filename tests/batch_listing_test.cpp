@@ -293,6 +293,38 @@ TEST_F(ListingScript, WritesToTheNamedOutputFile) {
   EXPECT_EQ(readFile(output), toStdout.out);
 }
 
+// A listing written into the folder it lists is not among its entries,
+// whether it is named from inside the folder or by a path, new or already
+// there: it holds what the folder held without it.
+TEST_F(ListingScript, OutputInsideTheFolderIsNotListed) {
+  const fs::path folder = root_ / "wads";
+  fs::create_directory(folder);
+  touch(folder / "e1.wad", 5);
+  const ScriptRun before = run(shellQuote(folder.string()));
+  ASSERT_EQ(before.status, 0) << before.err;
+  ASSERT_NE(before.out.find("1 File(s)"), std::string::npos) << before.out;
+
+  struct Case {
+    std::string args;
+    fs::path cwd;
+    fs::path output;
+    bool alreadyThere;
+  };
+  const Case cases[] = {
+      {". wads.txt", folder, folder / "wads.txt", false},
+      {". wads.txt", folder, folder / "wads.txt", true},
+      {shellQuote(folder.string()) + " " + shellQuote((folder / "all.txt").string()), {}, folder / "all.txt", false},
+      {"wads wads/../wads/list.txt", root_, folder / "list.txt", false},
+  };
+  for (const Case& c : cases) {
+    if (c.alreadyThere) touch(c.output, 100);
+    const ScriptRun result = run(c.args, c.cwd);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(c.output.string()), before.out) << c.args;
+    fs::remove(c.output);
+  }
+}
+
 // The header must name the folder wherever the program is later run from.
 TEST_F(ListingScript, RelativeFolderIsListedUnderItsAbsolutePath) {
   const fs::path folder = root_ / "wads";

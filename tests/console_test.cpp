@@ -105,10 +105,14 @@ TEST(AnswerWords, ComparedInUpperCase) {
   EXPECT_FALSE(isQuit("QUIT!"));
 }
 
-TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashInUpperCase) {
+TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashOrSlashInUpperCase) {
   EXPECT_EQ(displayNameOf("C:\\DOOM\\DOOM.WAD"), "DOOM.WAD");
   EXPECT_EQ(displayNameOf("doom.wad"), "DOOM.WAD");
   EXPECT_EQ(displayNameOf("C:\\DOOM\\"), "");
+  EXPECT_EQ(displayNameOf("/usr/share/games/doom/freedoom2.wad"), "FREEDOOM2.WAD");
+  EXPECT_EQ(displayNameOf("games/doom\\Doom2.wad"), "DOOM2.WAD");
+  EXPECT_EQ(displayNameOf("games\\doom/Doom2.wad"), "DOOM2.WAD");
+  EXPECT_EQ(displayNameOf("/games/"), "");
   EXPECT_EQ(displayNameOf(""), "");
   EXPECT_EQ(upperExtension("X.Com"), ".COM");
   EXPECT_EQ(upperExtension("COM"), "");
@@ -117,11 +121,11 @@ TEST(AnswerWords, DisplayNameIsThePartAfterTheLastBackslashInUpperCase) {
 // ---- number texts and cells -------------------------------------------------
 
 TEST(NumberText, SignPlaceThenDigits) {
-  EXPECT_EQ(numberText(7), " 7");
-  EXPECT_EQ(numberText(345), " 345");
-  EXPECT_EQ(numberText(0), " 0");
-  EXPECT_EQ(numberText(-3), "-3");
-  EXPECT_EQ(asNumber(7), " 7 ");
+  EXPECT_EQ(NumberChars(7).text(), " 7");
+  EXPECT_EQ(NumberChars(345).text(), " 345");
+  EXPECT_EQ(NumberChars(0).text(), " 0");
+  EXPECT_EQ(NumberChars(-3).text(), "-3");
+  EXPECT_EQ(printedNumber(7), " 7 ");
 }
 
 TEST(NumberText, CellsKeepTheLastCharacters) {

@@ -167,20 +167,18 @@ TEST(HugeLevel, TalliesComeOutAsFromOneReading) {
                         .build();
   writeFile(dir.file("huge.wad"), wad);
   KeptTallies kept;
-  FileState state;
-  ASSERT_EQ(walkWad(dir.file("huge.wad"), "HUGE.WAD", kept, state), WalkOutcome::Finished);
+  ASSERT_EQ(walkWad(dir.file("huge.wad"), "HUGE.WAD", kept), WalkOutcome::Finished);
   ASSERT_EQ(kept.thingTallies().size(), 1U);
   for (Group g : kGroups) {
     EXPECT_EQ(kept.thingTallies()[0][g][Column::IMP], static_cast<std::int64_t>(n - 1));
     EXPECT_EQ(kept.thingTallies()[0][g][Column::SPM], 2);
   }
-  EXPECT_TRUE(kept.bossAfterThings.spm);
+  EXPECT_TRUE(kept.bossAfterThings.spiderMastermind);
   ASSERT_EQ(kept.linedefTallies().size(), 1U);
   EXPECT_EQ(kept.linedefTallies()[0].teleporters, static_cast<std::int64_t>(n + 1));
   ASSERT_EQ(kept.sectorTallies().size(), 1U);
   EXPECT_EQ(kept.sectorTallies()[0].secrets, static_cast<std::int64_t>(n + 1));
   EXPECT_EQ(kept.sectorTallies()[0].ends, 1);
-  EXPECT_FALSE(state.boss.spm);
 }
 
 }  // namespace

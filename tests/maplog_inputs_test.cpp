@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_names.h"
 #include "support/archive_builder.h"
 #include "support/json_lines.h"
 #include "support/run_program.h"
@@ -220,7 +221,7 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() / 2));
 
   const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "big.zip", "names.zip", "outer.zip", "empty.zip"});
-  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(run.program.exitStatus, 1) << run.program.err;
   const std::string tooBig = " !the member unpacks to more than 1048576 bytes (--max-member-size)";
   EXPECT_EQ(sourcesOf(run.records),
             (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad",
@@ -231,10 +232,28 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   EXPECT_FALSE(fs::exists("/abs/olute.wad"));
 
   const JsonRun cut = maplog(dir.path(), {"cut.zip"});
-  EXPECT_EQ(cut.program.exitStatus, 1);
+  EXPECT_EQ(cut.program.exitStatus, 1) << cut.program.err;
   ASSERT_FALSE(cut.records.empty());
   EXPECT_EQ(cut.records.back()["kind"], "error");
   EXPECT_EQ(cut.records.back()["path"], "cut.zip");
+}
+
+// 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as
+// the UTF-8 bytes; a zip name that is not UTF-8 keeps its own bytes.
+TEST(MaplogArchives, UnicodeMemberNames) {
+  TempDir dir;
+  const Bytes wad = smallWad(3001);
+  {
+    const Utf8NamesOnThisThread unicode;  // the writer converts the names too
+    writeArchive(dir.file("names.7z"), ArchiveKind::SevenZip, {{"d\xc3\xa9j\xc3\xa0.wad", wad}});
+  }
+  writeArchive(dir.file("raw.zip"), ArchiveKind::Zip, {{"bad\xff.wad", wad}});
+  const JsonRun run = maplog(dir.path(), {"names.7z", "raw.zip"});
+  EXPECT_EQ(run.program.exitStatus, 0) << run.program.err;
+  const std::vector<json> files = recordsOfKind(run.records, "file");
+  ASSERT_EQ(files.size(), 2U);
+  EXPECT_EQ(files[0]["member"], "d\xc3\xa9j\xc3\xa0.wad");
+  EXPECT_EQ(files[1]["member_hex"], "626164ff2e776164");
 }
 
 // A member whose headers claim a few bytes but that unpacks to many is cut

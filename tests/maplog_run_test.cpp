@@ -109,6 +109,15 @@ TEST(MaplogExitStatus, OneWhenAnyFileFailsAndTheRestIsStillRead) {
             "maplog: bad?[2J.wad: not a WAD file or an archive\n");
 }
 
+TEST(MaplogExitStatus, OneWhenStandardOutputCannotBeWritten) {
+  TempDir dir;
+  writeFile(dir.file("good.wad"), WadBuilder().level("MAP01", {{1, 7}}).build());
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), 30.0, {"-c", maplogPath() + " --format json good.wad > /dev/full"});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "maplog: standard output: No space left on device\n");
+}
+
 // ---- the same bytes for every number of jobs -------------------------------------------------
 
 TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
@@ -124,6 +133,16 @@ TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
   writeArchive(dir.file("set/pack.zip"), ArchiveKind::Zip,
                {{"one.wad", WadBuilder().level("E1M1", {{3004, 7}}).build()}, {"no.wad", Bytes{'x'}}});
   writeFile(dir.file("set/broken.wad"), "PWAD");
+  // Archives of many members, one before the plain files and one after:
+  // their members come out in order while the other jobs wait their turn.
+  std::vector<ArchiveMember> many;
+  for (int m = 0; m < 30; ++m) {
+    many.push_back({"m" + std::to_string(m) + ".wad",
+                    WadBuilder().level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1),
+                                                                         ThingRecord{3002, 7})).build()});
+  }
+  writeArchive(dir.file("set/0many.zip"), ArchiveKind::Zip, many);
+  writeArchive(dir.file("set/zmany.tar.gz"), ArchiveKind::TarGz, many);
   for (const char* format : {"json", "text", "csv"}) {
     SCOPED_TRACE(format);
     const ProgramRun one = maplog(dir.path(), {"--format", format, "-j", "1", "set", kFreedoom2});
@@ -234,6 +253,12 @@ TEST(MaplogTemporaryFiles, NoneLeftAfterARunOrAfterSigkillMidArchive) {
   const ProgramRun run = maplog(dir.path(), {"small.zip"}, {"TMPDIR=" + tmp.path()});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_TRUE(folderNames(tmp.path()).empty());
+
+  // Without a temporary folder every member is an error of its own.
+  const ProgramRun noFolder = maplog(dir.path(), {"--format", "json", "small.zip"}, {"TMPDIR=" + tmp.file("gone")});
+  EXPECT_EQ(noFolder.exitStatus, 1);
+  const std::string reason = "cannot make a temporary file in " + tmp.file("gone") + ": No such file or directory";
+  EXPECT_EQ(noFolder.err, "maplog: small.zip:a.wad: " + reason + "\nmaplog: small.zip:b.wad: " + reason + "\n");
 
   // A member big enough to be caught while it is unpacked.
   writeZipOfZeros(dir.file("big.zip"), "big.wad", Bytes(wad.begin(), wad.begin() + 12), std::int64_t{256} << 20);

@@ -445,20 +445,20 @@ TEST_F(Maplogr, ExistingReportIsKeptAndAppendedTo) {
 
 // ---- DOS names ------------------------------------------------------------------
 
-TEST_F(Maplogr, DosNamesOpenTheFileOfThisFolderOrFromTheRoot) {
+TEST_F(Maplogr, DosAndHostNamesOpenTheFileAndShowItsLastPart) {
   const Bytes wad = WadBuilder().level("E1M1", {}).build();
   writeFile(dir_.file("doom.wad"), wad);
   fs::create_directory(dir_.file("games"));
   writeFile(dir_.file("games/doom.wad"), wad);
   std::string dosFolder = "C:" + dir_.path();
   std::replace(dosFolder.begin(), dosFolder.end(), '/', '\\');
-  for (const std::string& typed :
-       {std::string("DOOM.WAD"), std::string("GAMES\\Doom.Wad"), dosFolder + "\\DOOM.WAD"}) {
+  for (const std::string& typed : {std::string("DOOM.WAD"), std::string("GAMES\\Doom.Wad"), dosFolder + "\\DOOM.WAD",
+                                    std::string("games/doom.wad"), dir_.file("doom.wad"), dir_.file("GAMES\\doom.wad")}) {
     fs::remove(dir_.file("r.txt"));
     const ProgramRun r = run({"r.txt", "n", typed, "1", "n", "n"});
     EXPECT_EQ(r.exitStatus, 0);
-    // The display name is the part after the last backslash, upper-cased;
-    // the echo keeps the path as typed.
+    // The display name is the part after the last backslash or slash,
+    // upper-cased; the echo keeps the path as typed.
     EXPECT_NE(r.out.find(kWadPrompt + typed + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("\nDOOM.WAD contains " + std::to_string(wad.size()) + " bytes.\nE1M1    \n"),
               std::string::npos)

@@ -11,10 +11,12 @@
 
 #include "analysis/derived_figures.h"
 #include "analysis/level_tally.h"
+#include "console/number_text.h"
 #include "report/lump_lines.h"
 #include "report/report_fields.h"
 #include "report/screen_summary.h"
 #include "report/things_section.h"
+#include "support/built_text.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -50,8 +52,20 @@ const std::string kOtherHeading = " STM MED HEA ARM GRE BLU MEG SOU VUL VIS BER 
 
 std::string section(Group group, const GroupTally& tally, const HeadingInputs& heading) {
   const DerivedFigures figures = deriveFigures(tally);
-  return thingsSection(group, tally, heading, figures,
-                       figures.kind == RatioKind::Ratio ? ratioPicture(figures.ratio) : std::string());
+  const std::string ratioText = figures.kind == RatioKind::Ratio ? ratioPicture(figures.ratio) : std::string();
+  return builtText([&](std::string& out) { appendThingsSection(out, group, tally, heading, figures, ratioText); });
+}
+
+// Single pieces, each through its builder.
+std::string figuresLine(const DerivedFigures& figures, std::string_view ratioText) {
+  return builtText([&](std::string& out) { appendFiguresLine(out, figures, ratioText); });
+}
+std::string levelHeading(const HeadingInputs& inputs) {
+  return builtText([&](std::string& out) { appendLevelHeading(out, inputs); });
+}
+std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
+                                       const LevelIdentity& level) {
+  return linesOf(builtText([&](std::string& out) { appendScreenSummary(out, group, tally, multiplayer, level); }));
 }
 
 // ---- the complete things section ---------------------------------------------
@@ -146,14 +160,14 @@ TEST(ThingsSection, StartFieldsAreCutNotMarked) {
 }
 
 TEST(ReportFields, CountAndBossFields) {
-  EXPECT_EQ(countField(0), " 0  ");
-  EXPECT_EQ(countField(7), " 7  ");
-  EXPECT_EQ(countField(999), " 999");
-  EXPECT_EQ(countField(1000), " +++");
-  EXPECT_EQ(countField(5000000000), " +++");
-  EXPECT_EQ(bossField(9), " 9 ");
-  EXPECT_EQ(bossField(99), " 99");
-  EXPECT_EQ(bossField(100), " ++");
+  EXPECT_EQ(putText(kCountFieldWidth, [](char* at) { return putCountField(at, 0); }), " 0  ");
+  EXPECT_EQ(putText(kCountFieldWidth, [](char* at) { return putCountField(at, 7); }), " 7  ");
+  EXPECT_EQ(putText(kCountFieldWidth, [](char* at) { return putCountField(at, 999); }), " 999");
+  EXPECT_EQ(putText(kCountFieldWidth, [](char* at) { return putCountField(at, 1000); }), " +++");
+  EXPECT_EQ(putText(kCountFieldWidth, [](char* at) { return putCountField(at, 5000000000); }), " +++");
+  EXPECT_EQ(putText(kBossFieldWidth, [](char* at) { return putBossField(at, 9); }), " 9 ");
+  EXPECT_EQ(putText(kBossFieldWidth, [](char* at) { return putBossField(at, 99); }), " 99");
+  EXPECT_EQ(putText(kBossFieldWidth, [](char* at) { return putBossField(at, 100); }), " ++");
   EXPECT_EQ(numberField(1000, 4), " 100");
   EXPECT_EQ(numberField(345, 7), " 345   ");
 }

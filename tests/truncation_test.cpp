@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "platform/files.h"
 #include "platform/speaker.h"
-#include "report/report_front_end.h"
+#include "report/report_handlers.h"
 #include "scanner/wad_walk.h"
 #include "support/kept_tallies.h"
 #include "support/run_program.h"
@@ -81,11 +81,10 @@ bool same(const LumpCounts& a, const LumpCounts& b) { return noLarger(a, b) && n
 
 // All groups at once and with multiplayer things, so that every record is looked at.
 KeptTallies countWalk(const std::string& path) {
-  KeptTallies frontEnd(Choices{7, true});
-  FileState state;
-  const WalkOutcome outcome = walkWad(path, "CUT.WAD", frontEnd, state);
+  KeptTallies handlers(Choices{7, true});
+  const WalkOutcome outcome = walkWad(path, "CUT.WAD", handlers);
   EXPECT_NE(outcome, WalkOutcome::Stopped);
-  return frontEnd;
+  return handlers;
 }
 
 // The report program's own handlers over the file, its report and scratch
@@ -98,13 +97,14 @@ std::string reportWalk(const TempDir& dir, const std::string& path, std::string&
   Console console(in, out, speaker, {.echoAnswers = true, .terminalClear = false});
   ReportRun run;
   run.textFileName = dir.file("report.txt");
+  run.textFilePath = run.textFileName;
   run.scratchName = dir.file("BZQVD9EC");
-  run.wadPath = path;
+  run.wadName = path;
+  run.wadFilePath = path;
   run.displayName = "CUT.WAD";
   run.choices = {7, true};
-  ReportFrontEnd frontEnd(console, run);
-  FileState state;
-  const WalkOutcome outcome = walkWad(path, run.displayName, frontEnd, state);
+  ReportHandlers handlers(console, run);
+  const WalkOutcome outcome = walkWad(path, run.displayName, handlers);
   EXPECT_NE(outcome, WalkOutcome::Stopped) << run.failure;
   EXPECT_EQ(run.failure, "");
   screen = out.str();

@@ -386,16 +386,18 @@ TEST_F(ViewerRun, MissingOrEmptyFileStartsANewPassAndLeavesSameAlone) {
   expectRun(s);
 }
 
-TEST_F(ViewerRun, DosNameOpensTheFileAndShowsItsLastPart) {
+TEST_F(ViewerRun, DosOrHostNameOpensTheFileAndShowsItsLastPart) {
   std::filesystem::create_directory(dir_.file("sub"));
   std::filesystem::rename(dir_.file("levels.wad"), dir_.file("sub/levels.wad"));
-  Script s;
-  opening(s, "", "Sub\\Levels.Wad");
-  questions(s, "1", "N", "F");
-  s.clear().line(kSizeLine).pause();
-  s.clear().lines(easyScreen()).pause();
-  s.line(kLinedefLine).pause().line(kSectorLine).pause().line(kRejectLine).pause();
-  expectRun(closing(s, "N"));
+  for (const std::string& typed : {std::string("Sub\\Levels.Wad"), dir_.file("sub/levels.wad")}) {
+    Script s;
+    opening(s, "", typed);
+    questions(s, "1", "N", "F");
+    s.clear().line(kSizeLine).pause();
+    s.clear().lines(easyScreen()).pause();
+    s.line(kLinedefLine).pause().line(kSectorLine).pause().line(kRejectLine).pause();
+    expectRun(closing(s, "N"));
+  }
 }
 
 // A WAD whose THINGS entry claims 1000 bytes where the file ends after the

@@ -13,7 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/speaker.h"
-#include "report/report_front_end.h"
+#include "report/report_handlers.h"
 #include "scanner/lump_reader.h"
 #include "scanner/wad_walk.h"
 #include "support/kept_tallies.h"
@@ -48,7 +48,7 @@ std::string identity(const LevelIdentity& l) {
 
 // Logs every call of the walk in order. Each lump call also reads the lump
 // the way the handlers do and logs how many of its bytes came back.
-class RecordingFrontEnd : public WalkFrontEnd {
+class RecordingHandlers : public WalkHandlers {
  public:
   bool announce(std::string_view displayName, std::int64_t length) override {
     log.push_back("announce " + std::string(displayName) + " " + std::to_string(length));
@@ -65,6 +65,7 @@ class RecordingFrontEnd : public WalkFrontEnd {
     readLumpInParts(file, entry.lump, 10, {&count, 1});
     log.push_back("lump " + kindName(kind) + " size " + std::to_string(entry.lump.size) + " level " +
                   identity(state.level) + " read " + std::to_string(bytes));
+    bossSeen = bossSeen || state.boss.spiderMastermind || state.boss.cyberdemon || state.boss.bossBrain;
     if (raiseBossFlags) state.boss = {true, true, true};
     return true;
   }
@@ -76,6 +77,7 @@ class RecordingFrontEnd : public WalkFrontEnd {
   std::vector<std::string> log;
   std::vector<std::string> reads;
   bool raiseBossFlags = false;
+  bool bossSeen = false;  // a lump call was handed a raised boss flag
 };
 
 class WadWalk : public ::testing::Test {
@@ -86,18 +88,17 @@ class WadWalk : public ::testing::Test {
     std::vector<std::string> lumps;  // the lump lines of the log only
   };
 
-  Walked walkBytes(const Bytes& bytes, FileState* state = nullptr) {
+  Walked walkBytes(const Bytes& bytes) {
     const std::string path = dir_.file("test.wad");
     writeFile(path, bytes);
-    return walkPath(path, state);
+    return walkPath(path);
   }
 
-  Walked walkPath(const std::string& path, FileState* state = nullptr) {
-    RecordingFrontEnd frontEnd;
-    FileState own;
+  Walked walkPath(const std::string& path) {
+    RecordingHandlers handlers;
     Walked w;
-    w.outcome = walkWad(path, "TEST.WAD", frontEnd, state != nullptr ? *state : own);
-    w.log = frontEnd.log;
+    w.outcome = walkWad(path, "TEST.WAD", handlers);
+    w.log = handlers.log;
     for (const std::string& line : w.log) {
       if (line.rfind("lump ", 0) == 0) w.lumps.push_back(line);
     }
@@ -246,18 +247,42 @@ TEST(LevelMarker, ParseOfOneEntryName) {
   }
 }
 
-// Each file starts with identity 0 and clear boss flags, and is left so.
-TEST_F(WadWalk, SecondFileStartsAfresh) {
-  FileState state;
-  RecordingFrontEnd first;
-  first.raiseBossFlags = true;
+// Each walk starts with identity 0 and clear boss flags, whatever the walk
+// before it with the same handlers left behind.
+TEST_F(WadWalk, EveryWalkStartsAfresh) {
+  RecordingHandlers handlers;
+  handlers.raiseBossFlags = true;
   writeFile(dir_.file("a.wad"), WadBuilder().lump("E3M8").lump("MAP30").lump("THINGS").build());
-  ASSERT_EQ(walkWad(dir_.file("a.wad"), "A.WAD", first, state), WalkOutcome::Finished);
-  EXPECT_EQ(identity(state.level), "0/0/0");
-  EXPECT_FALSE(state.boss.spm || state.boss.cyb || state.boss.bs);
+  writeFile(dir_.file("b.wad"), WadBuilder().lump("THINGS").lump("SECTORS").build());
+  ASSERT_EQ(walkWad(dir_.file("a.wad"), "A.WAD", handlers), WalkOutcome::Finished);
+  handlers.log.clear();
+  handlers.raiseBossFlags = false;
+  ASSERT_EQ(walkWad(dir_.file("b.wad"), "B.WAD", handlers), WalkOutcome::Finished);
+  const std::vector<std::string> expected = {"announce B.WAD 44", "lump THINGS size 0 level 0/0/0 read 0",
+                                             "entry THINGS..", "lump SECTORS size 0 level 0/0/0 read 0",
+                                             "entry SECTORS."};
+  EXPECT_EQ(handlers.log, expected);
+  EXPECT_FALSE(handlers.bossSeen);
+}
 
-  const Walked second = walkBytes(WadBuilder().lump("THINGS").build(), &state);
-  EXPECT_EQ(second.lumps, std::vector<std::string>{"lump THINGS size 0 level 0/0/0 read 0"});
+// An open file walks as the same file opened by its path does; an empty one
+// is missing and announces nothing.
+TEST_F(WadWalk, OpenFileWalksAsItsPathDoes) {
+  const std::string path = dir_.file("open.wad");
+  writeFile(path, WadBuilder().lump("E1M1").lump("THINGS", Bytes(30, 1)).lump("LINEDEFS", Bytes(14, 2)).build());
+  const Walked byPath = walkPath(path);
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path);
+  ASSERT_TRUE(file.has_value());
+  RecordingHandlers handlers;
+  EXPECT_EQ(walkWadFile(*file, "TEST.WAD", handlers), WalkOutcome::Finished);
+  EXPECT_EQ(handlers.log, byPath.log);
+
+  writeFile(dir_.file("empty.wad"), Bytes{});
+  const std::optional<ReadOnlyFile> empty = ReadOnlyFile::open(dir_.file("empty.wad"));
+  ASSERT_TRUE(empty.has_value());
+  RecordingHandlers none;
+  EXPECT_EQ(walkWadFile(*empty, "EMPTY.WAD", none), WalkOutcome::Missing);
+  EXPECT_TRUE(none.log.empty());
 }
 
 // ---- damaged files ------------------------------------------------------------
@@ -370,8 +395,7 @@ TEST_F(WadWalk, LargeLumpsCountEveryRecordAcrossReads) {
                         .build();
   writeFile(dir_.file("big.wad"), wad);
   KeptTallies recorder;
-  FileState state;
-  ASSERT_EQ(walkWad(dir_.file("big.wad"), "BIG.WAD", recorder, state), WalkOutcome::Finished);
+  ASSERT_EQ(walkWad(dir_.file("big.wad"), "BIG.WAD", recorder), WalkOutcome::Finished);
   ASSERT_EQ(recorder.thingTallies().size(), 1U);
   for (Group g : kGroups) EXPECT_EQ(recorder.thingTallies()[0][g][Column::SPM], 2 * 8192 + 6);
   ASSERT_EQ(recorder.linedefTallies().size(), 1U);
@@ -397,8 +421,7 @@ TEST_F(WadWalk, CutLumpCountsTheRecordsInsideTheFile) {
   putS32(wad, thingsEntry + 4, 100);
   writeFile(dir_.file("cut.wad"), wad);
   KeptTallies recorder;
-  FileState state;
-  ASSERT_EQ(walkWad(dir_.file("cut.wad"), "CUT.WAD", recorder, state), WalkOutcome::Finished);
+  ASSERT_EQ(walkWad(dir_.file("cut.wad"), "CUT.WAD", recorder), WalkOutcome::Finished);
   EXPECT_EQ(recorder.notices, std::vector<std::string>{"THINGS LUMP CUT: ONLY 29 OF 100 BYTES LIE INSIDE THE FILE"});
   ASSERT_EQ(recorder.thingTallies().size(), 1U);
   EXPECT_EQ(recorder.thingTallies()[0][Group::Easy][Column::IMP], 3);
@@ -420,14 +443,14 @@ TEST(ReportEntryLines, NamesShownWithNulsAsBlanksAndNulFirstNamesNotAtAll) {
     return e;
   };
   {
-    ReportFrontEnd frontEnd(console, run);
-    frontEnd.announce("TEST.WAD", 1234);
-    frontEnd.entryDone(entry("E1M1"));
-    frontEnd.entryDone(entry("THINGSXY"));
-    frontEnd.notice("A NOTICE");
-    frontEnd.entryDone(entry(std::string_view("\0THINGS", 7)));
-    frontEnd.entryDone(entry(std::string_view("A\0B", 3)));
-    frontEnd.entryDone(entry("X\x1b" "Y"));
+    ReportHandlers handlers(console, run);
+    handlers.announce("TEST.WAD", 1234);
+    handlers.entryDone(entry("E1M1"));
+    handlers.entryDone(entry("THINGSXY"));
+    handlers.notice("A NOTICE");
+    handlers.entryDone(entry(std::string_view("\0THINGS", 7)));
+    handlers.entryDone(entry(std::string_view("A\0B", 3)));
+    handlers.entryDone(entry("X\x1b" "Y"));
   }
   const std::string sizeLine = out.str().substr(0, out.str().find('\n') + 1);
   EXPECT_EQ(out.str(), sizeLine + "E1M1    \nTHINGSXY\nA NOTICE\nA B     \nX?Y     \n");

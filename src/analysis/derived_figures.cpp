@@ -1,6 +1,5 @@
 #include "analysis/derived_figures.h"
 
-#include <cstdio>
 #include <span>
 
 namespace maplog {
@@ -78,16 +77,6 @@ DerivedFigures deriveFigures(const GroupTally& tally) {
   f.firepowerTotal = firepowerTotal(tally);
   f.ratio = static_cast<float>(f.monsterTotal) / static_cast<float>(f.firepowerTotal);
   return f;
-}
-
-std::string ratioPicture(float ratio) {
-  // Rounded from the single-precision value itself; a value exactly halfway
-  // between two four-decimal texts goes the way the C library rounds it.
-  char text[64];
-  std::snprintf(text, sizeof text, "%7.4f", static_cast<double>(ratio));
-  std::string s(text);
-  if (s.size() > 7) return "%" + s;
-  return s;
 }
 
 }  // namespace maplog

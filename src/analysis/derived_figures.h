@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "analysis/level_tally.h"
 
@@ -21,13 +20,9 @@ struct DerivedFigures {
   RatioKind kind = RatioKind::NoMonsters;
   std::int64_t monsterTotal = 0;
   std::int64_t firepowerTotal = 0;  // at least 50 whenever kind is Ratio
-  float ratio = 0.0F;               // single precision, as the stored reports were made
+  float ratio = 0.0F;               // single precision: the format fixes the ratio's rounding
 };
 
 DerivedFigures deriveFigures(const GroupTally& tally);
-
-// The ratio in the picture "##.####": four decimals, right-aligned in seven
-// characters; a ratio of 100 or more is "%" followed by all its digits.
-std::string ratioPicture(float ratio);
 
 }  // namespace maplog

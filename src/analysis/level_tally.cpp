@@ -40,35 +40,35 @@ constexpr std::array<SectorSpecialClass, 256> kSectorSpecialClasses = sectorSpec
 // counter from record to record. Up to four counts share one 64-bit word in
 // lanes that a record adds to with a single table load; a block of records
 // small enough that no lane can overflow is then spread into the real counts.
-using Lanes = std::uint64_t;
+using PackedCounts = std::uint64_t;
 
-constexpr Lanes lane(unsigned index, unsigned width) { return Lanes{1} << (index * width); }
-constexpr std::int64_t laneValue(Lanes word, unsigned index, unsigned width) {
+constexpr PackedCounts lane(unsigned index, unsigned width) { return PackedCounts{1} << (index * width); }
+constexpr std::int64_t laneValue(PackedCounts word, unsigned index, unsigned width) {
   return static_cast<std::int64_t>((word >> (index * width)) & (lane(1, width) - 1));
 }
 
 // Sectors and thing groups: three counts in 21-bit lanes.
-constexpr unsigned kTripleLaneBits = 21;
+constexpr unsigned kThreeCountLaneBits = 21;
 
 // For each value of a thing's three skill bits, lane g set for every group g
 // whose skill bits select it.
-constexpr std::array<Lanes, 8> skillBitLanes() {
-  std::array<Lanes, 8> lanes{};
+constexpr std::array<PackedCounts, 8> skillBitLanes() {
+  std::array<PackedCounts, 8> lanes{};
   for (unsigned bits = 0; bits < 8; ++bits) {
     for (Group group : kGroups) {
       if (skillBitsSelect(static_cast<std::uint8_t>(bits), group)) {
-        lanes[bits] |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+        lanes[bits] |= lane(static_cast<unsigned>(group), kThreeCountLaneBits);
       }
     }
   }
   return lanes;
 }
-constexpr std::array<Lanes, 8> kSkillBitLanes = skillBitLanes();
+constexpr std::array<PackedCounts, 8> kSkillBitLanes = skillBitLanes();
 
 // Linedefs: exits, secret exits, crushers, teleporters in 16-bit lanes.
 constexpr unsigned kLinedefLaneBits = 16;
-constexpr std::array<Lanes, 256> linedefLanes() {
-  std::array<Lanes, 256> lanes{};
+constexpr std::array<PackedCounts, 256> linedefLanes() {
+  std::array<PackedCounts, 256> lanes{};
   for (std::size_t s = 0; s < lanes.size(); ++s) {
     const LineSpecialClass c = kLineSpecialClasses[s];
     // Lane 0 exits, 1 secret exits, 2 crushers, 3 teleporters: the class's number less one.
@@ -76,31 +76,31 @@ constexpr std::array<Lanes, 256> linedefLanes() {
   }
   return lanes;
 }
-constexpr std::array<Lanes, 256> kLinedefLanes = linedefLanes();
+constexpr std::array<PackedCounts, 256> kLinedefLanes = linedefLanes();
 
 // Sectors: ends, level secrets and damaging floors.
-constexpr std::array<Lanes, 256> sectorLanes() {
-  std::array<Lanes, 256> lanes{};
+constexpr std::array<PackedCounts, 256> sectorLanes() {
+  std::array<PackedCounts, 256> lanes{};
   for (std::size_t s = 0; s < lanes.size(); ++s) {
     const SectorSpecialClass c = kSectorSpecialClasses[s];
     // Lane 0 ends, 1 level secrets, 2 damaging floors: the class's number less one.
-    if (c != SectorSpecialClass::None) lanes[s] = lane(static_cast<unsigned>(c) - 1, kTripleLaneBits);
+    if (c != SectorSpecialClass::None) lanes[s] = lane(static_cast<unsigned>(c) - 1, kThreeCountLaneBits);
   }
   return lanes;
 }
-constexpr std::array<Lanes, 256> kSectorLanes = sectorLanes();
+constexpr std::array<PackedCounts, 256> kSectorLanes = sectorLanes();
 
 // Records per block: fewer than any lane can count.
 constexpr std::size_t kLinedefBlock = (std::size_t{1} << kLinedefLaneBits) - 1;
-constexpr std::size_t kTripleBlock = (std::size_t{1} << kTripleLaneBits) - 1;
+constexpr std::size_t kThreeCountBlock = (std::size_t{1} << kThreeCountLaneBits) - 1;
 
 // The lane words of one byte of each record in [first, end), added up in
 // four words taken in turn, so that each add waits on the one made four
 // records earlier instead of the one just before. A block never holds more
 // records than a lane can count, so the four words add up without overflow.
 template <std::size_t RecordSize>
-Lanes sumLanes(const std::array<Lanes, 256>& lanes, const std::uint8_t* field, std::size_t first, std::size_t end) {
-  std::array<Lanes, 4> words{};
+PackedCounts sumPackedCounts(const std::array<PackedCounts, 256>& lanes, const std::uint8_t* field, std::size_t first, std::size_t end) {
+  std::array<PackedCounts, 4> words{};
   std::size_t i = first;
   for (; i + 4 <= end; i += 4) {
     words[0] += lanes[field[i * RecordSize]];
@@ -112,8 +112,9 @@ Lanes sumLanes(const std::array<Lanes, 256>& lanes, const std::uint8_t* field, s
   return words[0] + words[1] + words[2] + words[3];
 }
 
-// Records of recordSize bytes that have their first `needed` bytes in `bytes`.
-constexpr std::size_t recordsWith(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
+// How many records of recordSize bytes have their first `needed` bytes in
+// `bytes`: the whole ones and a trailing part that holds what is counted.
+constexpr std::size_t countedRecords(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
   return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
 }
 
@@ -123,7 +124,7 @@ LineSpecialClass lineSpecialClass(std::uint8_t special) { return kLineSpecialCla
 
 SectorSpecialClass sectorSpecialClass(std::uint8_t special) { return kSectorSpecialClasses[special]; }
 
-bool examines(int skill, Group group) {
+bool skillChoiceExamines(int skill, Group group) {
   // Bit per group: easy 1, medium 2, hard 4.
   static constexpr std::array<unsigned, 8> kGroupsOfChoice{0, 1, 2, 4, 3, 6, 5, 7};
   if (skill < 1 || skill > 7) return false;
@@ -136,11 +137,11 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
   // flags byte alone: lane g of the entry is 1 when group g counts it. The
   // table is made for every lump, so it is made from the eight values of the
   // skill bits rather than by testing each group for each of 256 bytes.
-  Lanes examinedLanes = 0;
+  PackedCounts examinedLanes = 0;
   for (Group group : kGroups) {
-    if (examines(choices.skill, group)) examinedLanes |= lane(static_cast<unsigned>(group), kTripleLaneBits);
+    if (skillChoiceExamines(choices.skill, group)) examinedLanes |= lane(static_cast<unsigned>(group), kThreeCountLaneBits);
   }
-  std::array<Lanes, 256> groupLanes{};
+  std::array<PackedCounts, 256> groupLanes{};
   for (unsigned f = 0; f < 256; ++f) {
     const auto flags = static_cast<std::uint8_t>(f);
     // groupCountsThing, made of the eight skill-bit values: a thing that is
@@ -153,13 +154,13 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   constexpr std::size_t kSlots = kColumnCount + 1;
   std::array<std::array<std::int64_t, kSlots>, 3> counts{};
-  const std::size_t total = recordsWith(records.size(), kThingRecordSize, 9);
-  for (std::size_t first = 0; first < total; first += kTripleBlock) {
-    const std::size_t end = std::min(total, first + kTripleBlock);
-    std::array<std::array<Lanes, kSlots>, 4> packed{};
-    const auto add = [&](std::array<Lanes, kSlots>& copy, std::size_t i) {
-      const std::uint8_t* record = records.data() + i * kThingRecordSize;
-      copy[slots[readU16(record + 6)]] += groupLanes[record[8]];
+  const std::size_t total = countedRecords(records.size(), ThingRecord::kSize, ThingRecord::kBytesCounted);
+  for (std::size_t first = 0; first < total; first += kThreeCountBlock) {
+    const std::size_t end = std::min(total, first + kThreeCountBlock);
+    std::array<std::array<PackedCounts, kSlots>, 4> packed{};
+    const auto add = [&](std::array<PackedCounts, kSlots>& copy, std::size_t i) {
+      const std::uint8_t* record = records.data() + i * ThingRecord::kSize;
+      copy[slots[readU16(record + ThingRecord::kType)]] += groupLanes[record[ThingRecord::kFlags]];
     };
     std::size_t i = first;
     for (; i + 4 <= end; i += 4) {
@@ -172,8 +173,8 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
     // The block holds fewer records than a lane counts, so the four copies
     // add up without overflow before their lanes are spread.
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
-      const Lanes word = packed[0][slot] + packed[1][slot] + packed[2][slot] + packed[3][slot];
-      for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(word, g, kTripleLaneBits);
+      const PackedCounts word = packed[0][slot] + packed[1][slot] + packed[2][slot] + packed[3][slot];
+      for (unsigned g = 0; g < 3; ++g) counts[g][slot] += laneValue(word, g, kThreeCountLaneBits);
     }
   }
   for (std::size_t g = 0; g < counts.size(); ++g) {
@@ -185,16 +186,16 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
     const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
     return counts[0][slot] + counts[1][slot] + counts[2][slot] > 0;
   };
-  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spm = true;
-  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyb = true;
-  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bs = true;
+  if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spiderMastermind = true;
+  if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyberdemon = true;
+  if (level.map == 30 && countedAnywhere(Column::BS)) boss.bossBrain = true;
 }
 
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  const std::size_t total = recordsWith(records.size(), kLinedefRecordSize, 7);
+  const std::size_t total = countedRecords(records.size(), LinedefRecord::kSize, LinedefRecord::kBytesCounted);
   for (std::size_t first = 0; first < total; first += kLinedefBlock) {
     const std::size_t end = std::min(total, first + kLinedefBlock);
-    const Lanes word = sumLanes<kLinedefRecordSize>(kLinedefLanes, records.data() + 6, first, end);
+    const PackedCounts word = sumPackedCounts<LinedefRecord::kSize>(kLinedefLanes, records.data() + LinedefRecord::kSpecial, first, end);
     tally.exits += laneValue(word, 0, kLinedefLaneBits);
     tally.secretExits += laneValue(word, 1, kLinedefLaneBits);
     tally.crushers += laneValue(word, 2, kLinedefLaneBits);
@@ -203,18 +204,18 @@ void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
 }
 
 void tallySectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  const std::size_t total = recordsWith(records.size(), kSectorRecordSize, 25);
+  const std::size_t total = countedRecords(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted);
   if (total == 0) return;  // no classified record: the boss flags stay as they are
   // Raised boss flags count at the first classified record, which clears
   // them, so no later record adds anything for them.
-  tally.ends += static_cast<int>(boss.spm) + static_cast<int>(boss.cyb) + static_cast<int>(boss.bs);
+  tally.ends += static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
   boss = BossFlags{};
-  for (std::size_t first = 0; first < total; first += kTripleBlock) {
-    const std::size_t end = std::min(total, first + kTripleBlock);
-    const Lanes word = sumLanes<kSectorRecordSize>(kSectorLanes, records.data() + 22, first, end);
-    tally.ends += laneValue(word, 0, kTripleLaneBits);
-    tally.secrets += laneValue(word, 1, kTripleLaneBits);
-    tally.damageAreas += laneValue(word, 2, kTripleLaneBits);
+  for (std::size_t first = 0; first < total; first += kThreeCountBlock) {
+    const std::size_t end = std::min(total, first + kThreeCountBlock);
+    const PackedCounts word = sumPackedCounts<SectorRecord::kSize>(kSectorLanes, records.data() + SectorRecord::kSpecial, first, end);
+    tally.ends += laneValue(word, 0, kThreeCountLaneBits);
+    tally.secrets += laneValue(word, 1, kThreeCountLaneBits);
+    tally.damageAreas += laneValue(word, 2, kThreeCountLaneBits);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "analysis/map_records.h"
 #include "analysis/thing_table.h"
 
 namespace maplog {
@@ -22,7 +23,7 @@ struct Choices {
 
 // Whether the skill choice examines a skill group (1 easy, 2 medium, 3 hard,
 // 4 easy+medium, 5 medium+hard, 6 easy+hard, 7 all).
-bool examines(int skill, Group group);
+bool skillChoiceExamines(int skill, Group group);
 
 // Whether a group's skill bits select a thing: the low three bits of its flags
 // byte hold its own bit, or none at all (bit 3 alone has no effect).
@@ -53,24 +54,20 @@ struct LevelIdentity {
 // Raised by a counted boss thing on its own boss level, turned into level ends
 // by the next sector record.
 struct BossFlags {
-  bool spm = false;  // type 7 on E3M8
-  bool cyb = false;  // type 16 on E2M8
-  bool bs = false;   // type 88 on MAP30
+  bool spiderMastermind = false;  // type 7 on E3M8
+  bool cyberdemon = false;        // type 16 on E2M8
+  bool bossBrain = false;         // type 88 on MAP30
+
+  bool any() const { return spiderMastermind || cyberdemon || bossBrain; }
 };
 
 // A flag raised in either of two parts of one lump is raised for the lump.
 inline BossFlags& operator|=(BossFlags& into, const BossFlags& part) {
-  into.spm = into.spm || part.spm;
-  into.cyb = into.cyb || part.cyb;
-  into.bs = into.bs || part.bs;
+  into.spiderMastermind = into.spiderMastermind || part.spiderMastermind;
+  into.cyberdemon = into.cyberdemon || part.cyberdemon;
+  into.bossBrain = into.bossBrain || part.bossBrain;
   return into;
 }
-
-// What lives for one WAD file: the level identity and the boss flags.
-struct FileState {
-  LevelIdentity level;
-  BossFlags boss;
-};
 
 // One skill group's 59 counts. 64-bit so no lump, however large, can overflow them.
 struct GroupTally {
@@ -98,12 +95,12 @@ inline ThingTallies& operator+=(ThingTallies& into, const ThingTallies& part) {
   return into;
 }
 
-inline constexpr std::size_t kThingRecordSize = 10;
-inline constexpr std::size_t kLinedefRecordSize = 14;
-inline constexpr std::size_t kSectorRecordSize = 26;
+inline constexpr std::size_t kThingRecordSize = ThingRecord::kSize;
+inline constexpr std::size_t kLinedefRecordSize = LinedefRecord::kSize;
+inline constexpr std::size_t kSectorRecordSize = SectorRecord::kSize;
 
 // Decodes THINGS records (10 bytes each; a trailing 9-byte remainder still
-// counts, since byte 9 is unused) and counts each kept thing in every group
+// counts, since its last byte is unused) and counts each kept thing in every group
 // that both the skill choice and its flags select. May be called chunk by chunk
 // as long as every chunk but the last holds whole records.
 void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
@@ -129,8 +126,8 @@ inline LinedefTally& operator+=(LinedefTally& into, const LinedefTally& part) {
 enum class LineSpecialClass : std::uint8_t { None, Exit, SecretExit, Crusher, Teleporter };
 LineSpecialClass lineSpecialClass(std::uint8_t special);
 
-// Classifies LINEDEFS records (14 bytes; a record counts when its byte 6 is
-// present). Chunks as for tallyThings.
+// Classifies LINEDEFS records (14 bytes; a record counts when the low byte of
+// its special is present). Chunks as for tallyThings.
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally);
 
 struct SectorTally {

@@ -29,7 +29,7 @@ constexpr int columnIndex(Column c) { return static_cast<int>(c); }
 struct ThingColumn {
   Column column;
   Section section;
-  std::string_view name;             // as in the report file's headings
+  std::string_view name;             // the column's code, as the headings show it; maplog's JSON and CSV keys
   std::array<std::uint16_t, 2> types;  // second entry 0 when the column counts one type
 };
 

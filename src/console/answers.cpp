@@ -30,7 +30,7 @@ std::string upperExtension(std::string_view name) {
 }
 
 std::string displayNameOf(std::string_view path) {
-  const std::size_t slash = path.rfind('\\');
+  const std::size_t slash = path.find_last_of("\\/");
   return upperCase(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

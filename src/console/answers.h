@@ -17,8 +17,9 @@ bool isSame(std::string_view answer);  // SAME
 // The last four characters in upper case ("" when shorter), for extension tests.
 std::string upperExtension(std::string_view name);
 
-// The part after the last backslash, in upper case: what the screens and the
-// report call the WAD file.
+// The part after the last backslash or slash, in upper case: what the screens
+// and the report call the WAD file. Both separate folders, as they do when
+// the name is opened (C:\DOOM\DOOM2.WAD and /games/doom2.wad show DOOM2.WAD).
 std::string displayNameOf(std::string_view path);
 
 }  // namespace maplog

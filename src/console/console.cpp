@@ -13,7 +13,7 @@ namespace {
 // A byte that is shown as "?": a control byte, other than a line end that the
 // text keeps. Bitwise operators rather than short-circuit ones, so that the
 // compiler can test a whole text many bytes at a time.
-bool shownAsQuery(char c, bool lineEndsKept) {
+bool shownAsQuestionMark(char c, bool lineEndsKept) {
   const auto b = static_cast<unsigned char>(c);
   const bool control = (b < 32) | (b == 127);
   return control & !(lineEndsKept & (b == '\n'));
@@ -25,14 +25,14 @@ void Console::show(std::string_view text, bool lineEndsKept) {
   // The program's own texts hold no control byte and go out as they are.
   // One byte of flags taken over the whole text, with no early stop.
   unsigned char queried = 0;
-  for (char c : text) queried |= shownAsQuery(c, lineEndsKept);
+  for (char c : text) queried |= shownAsQuestionMark(c, lineEndsKept);
   if (queried == 0) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
     return;
   }
   std::string shown(text);
   for (char& c : shown) {
-    if (shownAsQuery(c, lineEndsKept)) c = '?';
+    if (shownAsQuestionMark(c, lineEndsKept)) c = '?';
   }
   out_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
 }

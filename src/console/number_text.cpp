@@ -1,18 +1,27 @@
 #include "console/number_text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace maplog {
 
-std::string numberText(std::int64_t value) { return std::string(NumberChars(value).text()); }
+std::string ratioPicture(float ratio) {
+  // Rounded from the single-precision value itself; a value exactly halfway
+  // between two four-decimal texts goes the way the C library rounds it.
+  char text[64];
+  std::snprintf(text, sizeof text, "%7.4f", static_cast<double>(ratio));
+  std::string s(text);
+  if (s.size() > 7) return "%" + s;
+  return s;
+}
 
-std::string asNumber(std::int64_t value) {
+std::string printedNumber(std::int64_t value) {
   std::string text;
-  appendAsNumber(text, value);
+  appendPrintedNumber(text, value);
   return text;
 }
 
-void appendAsNumber(std::string& out, std::int64_t value) {
+void appendPrintedNumber(std::string& out, std::int64_t value) {
   out += NumberChars(value).text();
   out += ' ';
 }

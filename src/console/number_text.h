@@ -35,12 +35,14 @@ class NumberChars {
   char* first_ = chars_ + sizeof chars_;
 };
 
-// Sign place (a blank, or "-") followed by the decimal digits: 7 gives " 7".
-std::string numberText(std::int64_t value);
+// The ratio in the picture "##.####": four decimals, right-aligned in seven
+// characters; a ratio of 100 or more is "%" followed by all its digits.
+std::string ratioPicture(float ratio);
 
-// A number printed "as a number": its number text and one blank after it.
-std::string asNumber(std::int64_t value);
-void appendAsNumber(std::string& out, std::int64_t value);
+// A number printed with its number text (sign place, a blank or "-", then
+// the digits) and one blank after it: 7 gives " 7 ".
+std::string printedNumber(std::int64_t value);
+void appendPrintedNumber(std::string& out, std::int64_t value);
 
 // A screen cell: the last `width` characters of the number text.
 std::string cellText(std::int64_t value, int width);

@@ -12,6 +12,7 @@
 #include "maplog/read_wad.h"
 #include "platform/anonymous_file.h"
 #include "platform/files.h"
+#include "platform/utf8_names.h"
 
 namespace maplog {
 namespace {
@@ -101,11 +102,10 @@ struct Unpacked {
 // the limit: a member's stated size is not trusted.
 Unpacked unpackMember(archive* a, std::int64_t limit) {
   Unpacked result;
+  // Without a temporary file this member is an error, and so is each of the
+  // rest in turn: the archive itself can still be read past it.
   std::optional<AnonymousFile> out = AnonymousFile::create(result.error);
-  if (!out) {
-    result.fatal = true;
-    return result;
-  }
+  if (!out) return result;
   std::array<std::uint8_t, kUnpackBlock> block{};
   for (;;) {
     const la_ssize_t n = archive_read_data(a, block.data(), block.size());
@@ -121,7 +121,6 @@ Unpacked unpackMember(archive* a, std::int64_t limit) {
       return result;
     }
     if (!out->append(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)), result.error)) {
-      result.fatal = true;
       return result;
     }
   }
@@ -139,7 +138,9 @@ bool hasArchiveName(std::string_view name) {
                      [name](std::string_view extension) { return endsWithNoCase(name, extension); });
 }
 
-ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request) {
+ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request,
+                           const MemberHandler& handle) {
+  const Utf8NamesOnThisThread unicodeNames;
   ArchiveReading reading;
   Archive a(archive_read_new());
   auto source = std::make_unique<Source>();
@@ -168,13 +169,13 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
     if (status == ARCHIVE_EOF) break;
     if (status == ARCHIVE_RETRY && ++retries <= kMaxRetries) continue;
     if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
-      if (!anyHeader && reading.members.empty() && archive_format(a.get()) == 0) {
+      if (!anyHeader && archive_format(a.get()) == 0) {
         reading.reason = archiveError(a.get(), "not an archive");
         return reading;
       }
       reading.recognised = true;
-      reading.members.push_back(errorRecord(
-          path, std::nullopt, "damaged archive, the rest of it cannot be read: " + archiveError(a.get(), "fatal")));
+      handle(errorRecord(path, std::nullopt,
+                         "damaged archive, the rest of it cannot be read: " + archiveError(a.get(), "fatal")));
       return reading;
     }
     retries = 0;
@@ -185,22 +186,23 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
     if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG || !hasWadName(name)) continue;
     const std::string member(name);
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > request.maxMemberSize) {
-      reading.members.push_back(errorRecord(
-          path, member,
-          "the member unpacks to more than " + std::to_string(request.maxMemberSize) + " bytes (--max-member-size)"));
-      continue;
-    }
-    Unpacked unpacked = unpackMember(a.get(), request.maxMemberSize);
-    if (!unpacked.file) {
-      reading.members.push_back(errorRecord(path, member, unpacked.error));
-      if (unpacked.fatal) {
-        reading.members.push_back(
-            errorRecord(path, std::nullopt, "the rest of the archive cannot be read after this member"));
+      if (!handle(errorRecord(path, member,
+                              "the member unpacks to more than " + std::to_string(request.maxMemberSize) +
+                                  " bytes (--max-member-size)"))) {
         return reading;
       }
       continue;
     }
-    reading.members.push_back(readWad(*unpacked.file, path, member, request));
+    Unpacked unpacked = unpackMember(a.get(), request.maxMemberSize);
+    if (!unpacked.file) {
+      if (!handle(errorRecord(path, member, unpacked.error))) return reading;
+      if (unpacked.fatal) {
+        handle(errorRecord(path, std::nullopt, "the rest of the archive cannot be read after this member"));
+        return reading;
+      }
+      continue;
+    }
+    if (!handle(readWad(*unpacked.file, path, member, request))) return reading;
   }
   reading.recognised = true;
   return reading;

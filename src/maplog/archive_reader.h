@@ -5,6 +5,7 @@
 // not looked into.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +24,16 @@ bool hasWadName(std::string_view name);
 // .zip .pk3 .pk7 .7z .tar .tgz .tar.gz .tar.xz .tar.bz2, in any case.
 bool hasArchiveName(std::string_view name);
 
+// Gets each WAD member's record (error records included) in archive order, as
+// soon as it is read; false ends the reading.
+using MemberHandler = std::function<bool(WadFigures&&)>;
+
 struct ArchiveReading {
-  bool recognised = false;           // false: libarchive knows no format in these bytes
-  std::string reason;                // why not, when not recognised
-  std::vector<WadFigures> members;   // one per WAD member, in archive order, error records included
+  bool recognised = false;  // false: libarchive knows no format in these bytes, and no member was handed on
+  std::string reason;       // why not, when not recognised
 };
 
-ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request);
+ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request,
+                           const MemberHandler& member);
 
 }  // namespace maplog

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "console/number_text.h"
+
 namespace maplog {
 
 namespace {

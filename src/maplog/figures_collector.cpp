@@ -89,7 +89,7 @@ void FiguresCollector::finishLevel() {
     level.rejectBytes.reset();
   } else {
     for (Group group : kGroups) {
-      if (!examines(request_.choices.skill, group)) continue;
+      if (!skillChoiceExamines(request_.choices.skill, group)) continue;
       level.groups.push_back({group, things[group], deriveFigures(things[group])});
     }
   }

@@ -9,7 +9,7 @@
 
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 
 namespace maplog {
 
@@ -20,7 +20,7 @@ bool isLevelMarker(std::string_view entryName);
 // The entry's name up to its first NUL.
 std::string entryName(const DirEntry& entry);
 
-class FiguresCollector : public TallyFrontEnd {
+class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`.
   FiguresCollector(const ReadRequest& request, WadFigures& out) : request_(request), out_(out) {}

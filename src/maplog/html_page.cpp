@@ -141,7 +141,7 @@ PageChoices pageChoicesFor(const OutputOptions& options) {
   choices.multiplayer = options.choices.multiplayer;
   choices.groupsMultiplayer = options.choices.multiplayer;
   for (Group g : kGroups) {
-    if (examines(options.choices.skill, g)) choices.group = g;
+    if (skillChoiceExamines(options.choices.skill, g)) choices.group = g;
   }
   return choices;
 }

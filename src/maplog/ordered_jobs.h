@@ -1,37 +1,50 @@
-// Jobs run on several threads whose results are handed on in job order, each
-// as soon as it and every one before it are done: the same bytes come out for
-// any number of threads. At most `window` results wait at once, so memory is
-// bounded however many jobs there are.
+// Jobs run on several threads whose pieces of output are handed on in job
+// order: a job's pieces as it makes them once every job before it is done,
+// so the same bytes come out for any number of threads. At most `window` jobs
+// are in flight and a job that is not yet first waits once it holds a few
+// pieces, so memory stays bounded however many jobs there are and however
+// many pieces one job makes (an archive of thousands of members).
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
 namespace maplog {
 
-// work(i) runs on a worker thread; deliver(i, result) on the calling thread,
-// for i = 0 to count - 1 in order; idle() on the calling thread whenever it has
-// waited about `tick` for the next result (for a progress line). A deliver
-// that returns false stops the run: no further job is started and the calling
-// thread returns once the jobs already started have ended.
-template <typename Result>
+// Pieces a job that is not first may hold before it waits for its turn.
+inline constexpr std::size_t kPiecesAhead = 4;
+
+// work(i, emit) runs on a worker thread and calls emit(piece) for each piece
+// of job i, in order. deliver(i, piece) runs on the calling thread, for the
+// pieces of job 0, then job 1 and so on; finished(i) after job i's last
+// piece, and like deliver it may stop the run by returning false. idle() runs on the calling thread whenever it has waited about
+// `tick` (for a progress line). A deliver that returns false stops the run:
+// no further job is started, emit returns false to the jobs still running,
+// and the calling thread returns once they have ended. An exception from work
+// or deliver stops the run the same way and leaves through this call.
+template <typename Piece>
 void runOrdered(std::size_t count, unsigned threads, std::size_t window,
-                const std::function<Result(std::size_t)>& work,
-                const std::function<bool(std::size_t, Result&&)>& deliver, const std::function<void()>& idle,
+                const std::function<void(std::size_t, const std::function<bool(Piece&&)>&)>& work,
+                const std::function<bool(std::size_t, Piece&&)>& deliver,
+                const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
                 std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
   if (threads == 0) threads = 1;
   if (window < threads) window = threads;
+  struct Slot {
+    std::deque<Piece> pieces;
+    bool done = false;
+    std::exception_ptr failure;
+  };
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::optional<Result>> slots(window);
-  std::vector<std::exception_ptr> failures(window);
+  std::vector<Slot> slots(window);
   std::size_t nextJob = 0;
   std::size_t nextDelivery = 0;
   bool stopping = false;
@@ -42,22 +55,30 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       changed.wait(lock, [&] { return stopping || nextJob >= count || nextJob < nextDelivery + window; });
       if (stopping || nextJob >= count) return;
       const std::size_t job = nextJob++;
+      Slot& slot = slots[job % window];
       lock.unlock();
-      std::optional<Result> result;
+      const std::function<bool(Piece&&)> emit = [&](Piece&& piece) {
+        std::unique_lock emitLock(mutex);
+        changed.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
+        if (stopping) return false;
+        slot.pieces.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
+      };
       std::exception_ptr failure;
       try {
-        result.emplace(work(job));
+        work(job, emit);
       } catch (...) {
         failure = std::current_exception();
       }
       lock.lock();
-      slots[job % window] = std::move(result);
-      failures[job % window] = failure;
+      slot.done = true;
+      slot.failure = failure;
       changed.notify_all();
     }
   };
   std::vector<std::thread> pool;
-  const unsigned started = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
+  const auto started = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
   pool.reserve(started);
   for (unsigned t = 0; t < started; ++t) pool.emplace_back(worker);
 
@@ -65,28 +86,47 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
   {
     std::unique_lock lock(mutex);
     while (nextDelivery < count && !stopping) {
-      const std::size_t slot = nextDelivery % window;
-      if (!slots[slot] && !failures[slot]) {
-        if (!changed.wait_for(lock, tick, [&] { return slots[slot] || failures[slot]; })) {
-          lock.unlock();
-          idle();
-          lock.lock();
+      Slot& slot = slots[nextDelivery % window];
+      if (!slot.pieces.empty()) {
+        Piece piece = std::move(slot.pieces.front());
+        slot.pieces.pop_front();
+        changed.notify_all();  // the job may go on making pieces
+        lock.unlock();
+        bool goOn = false;
+        try {
+          goOn = deliver(nextDelivery, std::move(piece));
+        } catch (...) {
+          failure = std::current_exception();
         }
+        lock.lock();
+        if (!goOn) stopping = true;
         continue;
       }
-      if (failures[slot]) {
-        failure = failures[slot];
-        stopping = true;
-        break;
+      if (slot.done) {
+        if (slot.failure) {
+          failure = slot.failure;
+          stopping = true;
+          break;
+        }
+        slot = Slot{};
+        const std::size_t index = nextDelivery++;
+        changed.notify_all();  // a new job may start, the next one may hand on its pieces
+        lock.unlock();
+        bool goOn = false;
+        try {
+          goOn = finished(index);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        lock.lock();
+        if (!goOn) stopping = true;
+        continue;
       }
-      Result result = std::move(*slots[slot]);
-      slots[slot].reset();
-      const std::size_t index = nextDelivery++;
-      changed.notify_all();
-      lock.unlock();
-      const bool goOn = deliver(index, std::move(result));
-      lock.lock();
-      if (!goOn) stopping = true;
+      if (!changed.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
+        lock.unlock();
+        idle();
+        lock.lock();
+      }
     }
     stopping = true;
     changed.notify_all();

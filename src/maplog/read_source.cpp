@@ -6,26 +6,33 @@
 
 namespace maplog {
 
-std::vector<WadFigures> readSource(const Source& source, const ReadRequest& request) {
-  if (source.kind == SourceKind::Failed) return {errorRecord(source.path, std::nullopt, source.error)};
+void readSource(const Source& source, const ReadRequest& request, const RecordHandler& handle) {
+  if (source.kind == SourceKind::Failed) {
+    handle(errorRecord(source.path, std::nullopt, source.error));
+    return;
+  }
   std::string error;
   const std::optional<ReadOnlyFile> file = openInput(source.path, error);
-  if (!file) return {errorRecord(source.path, std::nullopt, error)};
+  if (!file) {
+    handle(errorRecord(source.path, std::nullopt, error));
+    return;
+  }
   // A file found by its .wad name, or one given by name that begins like a
   // WAD, is read as a WAD whatever else it might be.
   if (source.kind == SourceKind::Wad || (source.kind == SourceKind::Named && hasWadMagic(*file))) {
-    return {readWad(*file, source.path, std::nullopt, request)};
+    handle(readWad(*file, source.path, std::nullopt, request));
+    return;
   }
   if (file->length() == 0) {
-    return {errorRecord(source.path, std::nullopt, source.kind == SourceKind::Named ? "not a WAD file" : "empty file")};
+    handle(errorRecord(source.path, std::nullopt, source.kind == SourceKind::Named ? "not a WAD file" : "empty file"));
+    return;
   }
-  ArchiveReading archive = readArchive(*file, source.path, request);
+  const ArchiveReading archive = readArchive(*file, source.path, request, handle);
   if (!archive.recognised) {
-    return {errorRecord(source.path, std::nullopt,
-                        source.kind == SourceKind::Named ? "not a WAD file or an archive"
-                                                         : "not a readable archive: " + archive.reason)};
+    handle(errorRecord(source.path, std::nullopt,
+                       source.kind == SourceKind::Named ? "not a WAD file or an archive"
+                                                        : "not a readable archive: " + archive.reason));
   }
-  return std::move(archive.members);
 }
 
 }  // namespace maplog

@@ -1,7 +1,8 @@
-// One input's records: a WAD file's one, an archive's one per WAD member.
+// One input's records: a WAD file's one, an archive's one per WAD member,
+// each handed on as soon as it is read.
 #pragma once
 
-#include <vector>
+#include <functional>
 
 #include "maplog/read_request.h"
 #include "maplog/sources.h"
@@ -9,6 +10,9 @@
 
 namespace maplog {
 
-std::vector<WadFigures> readSource(const Source& source, const ReadRequest& request);
+// Gets each record in order; false ends the reading of the input.
+using RecordHandler = std::function<bool(WadFigures&&)>;
+
+void readSource(const Source& source, const ReadRequest& request, const RecordHandler& handle);
 
 }  // namespace maplog

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analysis/thing_table.h"
+#include "console/number_text.h"
 #include "maplog/figure_fields.h"
 #include "maplog/safe_text.h"
 

@@ -51,12 +51,12 @@ std::string lastLine(std::string_view text) {
 
 }  // namespace
 
-std::optional<ReadOnlyFile> ReadOnlyFile::open(std::string_view dosName) {
-  if (holdsNul(dosName)) return std::nullopt;
-  const std::string path = hostPath(dosName);
-  if (path.empty()) return std::nullopt;
+std::optional<ReadOnlyFile> ReadOnlyFile::open(std::string_view hostPath) {
+  if (holdsNul(hostPath) || hostPath.empty()) return std::nullopt;
+  const std::string path(hostPath);
   // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are kept.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
   return adopt(fd);
 }
 

@@ -1,6 +1,7 @@
 // File access: read a file at absolute positions, append to a report file,
-// and round-trip a line through a short-lived scratch file. All names are DOS
-// names (see dos_path.h). These are the only calls that touch the disk.
+// and round-trip a line through a short-lived scratch file. Every name here
+// is a host path: a DOS name is resolved once by the caller (see dos_path.h).
+// These are the only calls that touch the disk.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +16,9 @@ namespace maplog {
 // device, no permission) cannot be opened at all.
 class ReadOnlyFile {
  public:
-  static std::optional<ReadOnlyFile> open(std::string_view dosName);
-  // Takes over an open descriptor; none (and the descriptor closed) when it
-  // is not a regular file.
+  static std::optional<ReadOnlyFile> open(std::string_view hostPath);
+  // Takes over an open descriptor and measures the file's length; none (and
+  // the descriptor closed) when it is not a regular file.
   static std::optional<ReadOnlyFile> adopt(int fd);
 
   ReadOnlyFile(ReadOnlyFile&& other) noexcept;
@@ -43,9 +44,9 @@ class ReadOnlyFile {
 // already in it is ever overwritten. Failures give the system's reason.
 class AppendFile {
  public:
-  // `path` is a host path (see hostPath), resolved once by the caller so that
-  // the many opens of one report do not look the name up again each time.
-  static std::optional<AppendFile> open(std::string_view path, std::string& error);
+  // Resolved once by the caller, the many opens of one report never look the
+  // name up again.
+  static std::optional<AppendFile> open(std::string_view hostPath, std::string& error);
 
   AppendFile(AppendFile&& other) noexcept;
   AppendFile& operator=(AppendFile&& other) noexcept;

@@ -7,7 +7,7 @@
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "report/batch_listing.h"
-#include "report/dialogue.h"
+#include "report/pass_steps.h"
 
 namespace maplog {
 namespace {
@@ -17,25 +17,16 @@ namespace {
 // is scanned only up to where it ended then.
 constexpr std::size_t kListingBlock = 64 * 1024;
 
-enum class Chosen : std::uint8_t { Listing, EndProgram };
+enum class ListingAnswer : std::uint8_t { Opened, EndProgram };
 
-Chosen chooseListing(Console& console, std::optional<ReadOnlyFile>& listing) {
+ListingAnswer chooseListing(Console& console, std::optional<ReadOnlyFile>& listing) {
   for (;;) {
     console.line();
     std::optional<std::string> answer = console.askText("NAME OF DIR /W > *.* FILE");
-    if (!answer || isQuit(*answer)) return Chosen::EndProgram;
-    if (answer->empty()) {
-      console.line("OOPS! A FILE NAME THEN ENTER.");
-      console.beep(100, 10);
-      continue;
-    }
-    if (std::optional<std::string> refused = refusedExtensionLine(*answer, "DIRECTORY")) {
-      console.line(*refused);
-      console.beep(100, 10);
-      continue;
-    }
-    listing = ReadOnlyFile::open(*answer);
-    if (listing && listing->length() > 0) return Chosen::Listing;
+    if (!answer || isQuit(*answer)) return ListingAnswer::EndProgram;
+    if (nameRefused(console, *answer, answer->empty(), "DIRECTORY")) continue;
+    listing = ReadOnlyFile::open(hostPath(*answer));
+    if (listing && listing->length() > 0) return ListingAnswer::Opened;
     listing.reset();
     console.line("WRONG FILE NAME -- TRY AGAIN");
   }
@@ -43,22 +34,24 @@ Chosen chooseListing(Console& console, std::optional<ReadOnlyFile>& listing) {
 
 // One listed WAD file: the questions before the first one, then its report.
 BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& name, DosNameResolver& names,
-                          bool& batchOn) {
+                          bool& choicesAsked) {
   run.displayName = name.displayName;
-  run.wadPath = name.path;
-  console.line(run.wadPath);
-  if (!batchOn) {
-    if (askSkill(console, run) == Asked::EndProgram) return BatchEnd::EndProgram;
-    if (askMultiplayer(console, run) == Asked::EndProgram) return BatchEnd::EndProgram;
+  run.wadName = name.path;
+  run.wadFilePath = names.hostPath(run.wadName);
+  console.line(run.wadName);
+  if (!choicesAsked) {
+    if (askSkill(console, run) == QuestionEnd::EndProgram) return BatchEnd::EndProgram;
+    if (askMultiplayer(console, run) == QuestionEnd::EndProgram) return BatchEnd::EndProgram;
   }
-  batchOn = true;
-  const WalkEnd end = walkReportFile(console, run, names.hostPath(run.wadPath));
-  run.wadPath.clear();
+  choicesAsked = true;
+  const WalkEnd end = walkReportFile(console, run);
+  run.wadName.clear();
+  run.wadFilePath.clear();
   switch (end) {
     case WalkEnd::EndProgram: return BatchEnd::EndProgram;
     case WalkEnd::Failed: return BatchEnd::Failed;
     case WalkEnd::Missing:
-      console.beep(200, 10);
+      beep(console, kMissingFileTone);
       console.line("MISSING FILE");
       console.line("**LOADING NEXT FILE**");
       break;
@@ -71,11 +64,11 @@ BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& n
 
 BatchEnd runBatchMode(Console& console, ReportRun& run) {
   std::optional<ReadOnlyFile> listing;
-  if (chooseListing(console, listing) == Chosen::EndProgram) return BatchEnd::EndProgram;
+  if (chooseListing(console, listing) == ListingAnswer::EndProgram) return BatchEnd::EndProgram;
 
   ListingScanner scanner;
   DosNameResolver names;  // a listing names many files of one folder
-  bool batchOn = false;
+  bool choicesAsked = false;
   std::vector<char> block(kListingBlock);
   for (std::int64_t at = 0; at < listing->length();) {
     const std::size_t got = listing->readAt(at, block.data(), block.size());
@@ -83,7 +76,7 @@ BatchEnd runBatchMode(Console& console, ReportRun& run) {
     for (std::size_t i = 0; i < got; ++i) {
       std::optional<ListingName> name = scanner.feed(static_cast<std::uint8_t>(block[i]));
       if (!name) continue;
-      const BatchEnd end = reportListedFile(console, run, *name, names, batchOn);
+      const BatchEnd end = reportListedFile(console, run, *name, names, choicesAsked);
       if (end != BatchEnd::ListingDone) return end;
     }
     at += static_cast<std::int64_t>(got);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "report/report_front_end.h"
+#include "report/report_run.h"
 
 namespace maplog {
 

@@ -4,8 +4,8 @@
 
 namespace maplog {
 
-// Counts go in 4-character fields with no overflow mark: 1000 is cut to " 100",
-// which is what stored reports hold.
+// Counts go in 4-character fields with no overflow mark: the format fixes
+// that 1000 is cut to " 100".
 std::string linedefLine(const LinedefTally& tally) {
   std::string line = "EXITS : " + numberField(tally.exits, 4);
   line += "     SECRET EXITS : " + numberField(tally.secretExits, 4);

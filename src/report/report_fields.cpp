@@ -44,16 +44,4 @@ std::string field(std::string_view text, int width) {
 
 std::string numberField(std::int64_t value, int width) { return field(NumberChars(value).text(), width); }
 
-std::string countField(std::int64_t value) {
-  std::string out;
-  putCountField(fieldRoom(out, kCountFieldWidth), value);
-  return out;
-}
-
-std::string bossField(std::int64_t value) {
-  std::string out;
-  putBossField(fieldRoom(out, kBossFieldWidth), value);
-  return out;
-}
-
 }  // namespace maplog

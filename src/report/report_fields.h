@@ -1,8 +1,8 @@
 // The report file's fields: every piece of text goes in cut or padded to a
-// fixed width, which is what keeps stored reports' columns where they are.
-// Each field comes as a text, and as an append to the caller's text, which is
-// how whole sections are built without a string per field; a line of count
-// columns is written in place.
+// fixed width, which keeps every report's columns where the format fixes
+// them. Each field is appended to the caller's text, which is how whole
+// sections are built without a string per field; a line of count columns is
+// written in place.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +21,14 @@ void appendField(std::string& out, std::string_view text, int width);
 std::string numberField(std::int64_t value, int width);
 void appendNumberField(std::string& out, std::int64_t value, int width);
 
-// A count column: " +++" for 1000 or more, otherwise the number text in 4.
-// The put form writes it into room the caller has made and returns where
-// the next field goes.
+// A count column: " +++" for 1000 or more, otherwise the number text in 4,
+// written into room the caller has made; returns where the next field goes.
 inline constexpr int kCountFieldWidth = 4;
-std::string countField(std::int64_t value);
 char* putCountField(char* at, std::int64_t value);
 
-// The boss brain column: " ++" for 100 or more, otherwise the number text in 3.
+// The boss brain column: " ++" for 100 or more, otherwise the number text in
+// 3, written as putCountField writes.
 inline constexpr int kBossFieldWidth = 3;
-std::string bossField(std::int64_t value);
 char* putBossField(char* at, std::int64_t value);
 
 }  // namespace maplog

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "analysis/column_headings.h"
+#include "report/report_headings.h"
 #include "console/number_text.h"
 
 namespace maplog {
@@ -54,8 +54,8 @@ void appendScreenSummary(std::string& out, Group group, const GroupTally& tally,
   endLine(out);
   appendLine(out, "STARTS");
   for (const StartLabel& start : kStartLabels) {
-    out += start.reportScreen;
-    appendAsNumber(out, tally[start.column]);
+    out += start.screen;
+    appendPrintedNumber(out, tally[start.column]);
   }
   endLine(out);
 
@@ -65,29 +65,16 @@ void appendScreenSummary(std::string& out, Group group, const GroupTally& tally,
   const int keyColumns = 3;  // YKE, RKE and BKE are not shown here
   endLine(out);
   appendLine(out, "MONSTERS");
-  appendLine(out, kMonsterHeadings.reportScreen);
+  appendLine(out, kMonsterHeadings.screen);
   appendCells(out, tally, monsters.first, monsters.count);
   endLine(out);
   appendLine(out, "AMMO");
-  appendLine(out, kAmmoHeadings.reportScreen);
+  appendLine(out, kAmmoHeadings.screen);
   appendCells(out, tally, ammo.first, ammo.count);
   endLine(out);
   appendLine(out, "OTHER");
-  appendLine(out, kOtherHeadings.reportScreen);
+  appendLine(out, kOtherHeadings.screen);
   appendCells(out, tally, other.first, other.count - keyColumns);
-}
-
-std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
-                                       const LevelIdentity& level) {
-  std::string block;
-  appendScreenSummary(block, group, tally, multiplayer, level);
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < block.size();) {
-    const std::size_t end = block.find('\n', start);
-    lines.emplace_back(block, start, end - start);
-    start = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace maplog

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "analysis/level_tally.h"
 
@@ -13,9 +12,5 @@ namespace maplog {
 // Console::lines shows.
 void appendScreenSummary(std::string& out, Group group, const GroupTally& tally, bool multiplayer,
                          const LevelIdentity& level);
-
-// The summary's lines, in order, without line ends.
-std::vector<std::string> screenSummary(Group group, const GroupTally& tally, bool multiplayer,
-                                       const LevelIdentity& level);
 
 }  // namespace maplog

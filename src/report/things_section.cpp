@@ -1,6 +1,6 @@
 #include "report/things_section.h"
 
-#include "analysis/column_headings.h"
+#include "report/report_headings.h"
 #include "console/number_text.h"
 #include "report/report_fields.h"
 
@@ -28,7 +28,7 @@ void appendCountsLine(std::string& out, const GroupTally& tally, Section section
 
 void appendStartsLine(std::string& out, const GroupTally& tally) {
   for (const StartLabel& start : kStartLabels) {
-    out += start.reportFile;
+    out += start.file;
     appendNumberField(out, tally[start.column], 4);
   }
 }
@@ -41,19 +41,13 @@ std::string levelSeparator(bool firstLevelOfFile) {
   return out;
 }
 
-std::string levelHeading(const HeadingInputs& inputs) {
-  std::string out;
-  appendLevelHeading(out, inputs);
-  return out;
-}
-
 void appendLevelHeading(std::string& out, const HeadingInputs& inputs) {
   endLine(out);
   if (inputs.multiplayer) out += "* ";
   out += inputs.displayName;
   endLine(out);
-  // Single digits: the last character of each number's text, as stored
-  // reports have them.
+  // Single digits, as the format fixes them: the last character of each
+  // number's text.
   if (inputs.level.episode != 0) {
     out += " E";
     out += NumberChars(inputs.level.episode).text().back();
@@ -78,12 +72,6 @@ std::string_view reportGroupTitle(Group group) {
   return {};
 }
 
-std::string figuresLine(const DerivedFigures& figures, std::string_view ratioText) {
-  std::string line;
-  appendFiguresLine(line, figures, ratioText);
-  return line;
-}
-
 void appendFiguresLine(std::string& out, const DerivedFigures& figures, std::string_view ratioText) {
   out += "HEALTH IN % = ";
   appendNumberField(out, figures.health, 7);
@@ -98,13 +86,6 @@ void appendFiguresLine(std::string& out, const DerivedFigures& figures, std::str
       appendField(out, ratioText, 7);
       break;
   }
-}
-
-std::string thingsSection(Group group, const GroupTally& tally, const HeadingInputs& inputs,
-                          const DerivedFigures& figures, std::string_view ratioText) {
-  std::string out;
-  appendThingsSection(out, group, tally, inputs, figures, ratioText);
-  return out;
 }
 
 void appendThingsSection(std::string& out, Group group, const GroupTally& tally, const HeadingInputs& inputs,
@@ -122,7 +103,7 @@ void appendThingsSection(std::string& out, Group group, const GroupTally& tally,
   for (int i = 0; i < 3; ++i) {
     out += names[i];
     endLine(out);
-    out += headingsOf(sections[i]).reportFile;
+    out += reportHeadingsOf(sections[i]).file;
     endLine(out);
     appendCountsLine(out, tally, sections[i]);
     endLine(out);

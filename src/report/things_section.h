@@ -1,6 +1,7 @@
 // The report file's text for one THINGS lump: the level separator, and per
-// examined skill group the level heading and the things section. The append
-// forms add to the caller's text, so that a lump's sections are built in one.
+// examined skill group the level heading and the things section. The
+// builders append to the caller's text, so that a lump's sections are built
+// in one.
 #pragma once
 
 #include <string>
@@ -23,7 +24,6 @@ struct HeadingInputs {
 
 // A line end, the file line ("* " first with multiplayer items) and the level
 // line (" E1M1", " MAP07", both, or empty).
-std::string levelHeading(const HeadingInputs& inputs);
 void appendLevelHeading(std::string& out, const HeadingInputs& inputs);
 
 std::string_view reportGroupTitle(Group group);
@@ -31,13 +31,10 @@ std::string_view reportGroupTitle(Group group);
 // The figures line, without its line end: the
 // health and armour percentages, then the boss text, "NO MONSTERS" or the
 // ratio text in its 7-character field.
-std::string figuresLine(const DerivedFigures& figures, std::string_view ratioText);
 void appendFiguresLine(std::string& out, const DerivedFigures& figures, std::string_view ratioText);
 
 // A whole things section: heading, title, starts, the three count blocks and
 // the figures line, every line ended by CR LF.
-std::string thingsSection(Group group, const GroupTally& tally, const HeadingInputs& inputs,
-                          const DerivedFigures& figures, std::string_view ratioText);
 void appendThingsSection(std::string& out, Group group, const GroupTally& tally, const HeadingInputs& inputs,
                          const DerivedFigures& figures, std::string_view ratioText);
 

@@ -10,8 +10,15 @@
 namespace maplog {
 namespace {
 
+// The WAD header: four identification bytes, then two signed 32-bit fields.
 constexpr std::int64_t kHeaderSize = 12;
+constexpr std::size_t kHeaderLumpCount = 4;
+constexpr std::size_t kHeaderDirectoryOffset = 8;
+// A directory entry: the lump's signed 32-bit offset and size, then its name.
 constexpr std::int64_t kEntrySize = 16;
+constexpr std::size_t kEntryLumpOffset = 0;
+constexpr std::size_t kEntryLumpSize = 4;
+constexpr std::size_t kEntryName = 8;  // 8 bytes, padded with NUL bytes
 constexpr std::size_t kEntriesPerRead = 4096;
 
 // The decimal number that a piece of text begins with, after leading blanks;
@@ -32,27 +39,27 @@ struct Directory {
 };
 
 // The directory as far as it lies inside the file, with a notice for any cut.
-Directory readDirectoryBounds(const ReadOnlyFile& file, WalkFrontEnd& frontEnd) {
+Directory readDirectoryBounds(const ReadOnlyFile& file, WalkHandlers& handlers) {
   std::uint8_t header[kHeaderSize];
   if (file.readAt(0, header, kHeaderSize) != static_cast<std::size_t>(kHeaderSize)) {
-    frontEnd.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
+    handlers.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
                     " BYTES, NO DIRECTORY READ");
     return {};
   }
-  const std::int32_t offset = readS32(header + 8);
-  const std::int32_t count = readS32(header + 4);
+  const std::int32_t offset = readS32(header + kHeaderDirectoryOffset);
+  const std::int32_t count = readS32(header + kHeaderLumpCount);
   if (count <= 0) {
-    if (count < 0) frontEnd.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
+    if (count < 0) handlers.notice("BAD LUMP COUNT " + std::to_string(count) + ": NO DIRECTORY ENTRY READ");
     return {};
   }
   if (offset < 0) {
-    frontEnd.notice("BAD DIRECTORY OFFSET " + std::to_string(offset) + ": NO DIRECTORY ENTRY READ");
+    handlers.notice("BAD DIRECTORY OFFSET " + std::to_string(offset) + ": NO DIRECTORY ENTRY READ");
     return {};
   }
   const std::int64_t room = std::max<std::int64_t>(file.length() - offset, 0) / kEntrySize;
   const std::int64_t inside = std::min<std::int64_t>(room, count);
   if (inside < count) {
-    frontEnd.notice("DIRECTORY CUT: ONLY " + std::to_string(inside) + " OF " + std::to_string(count) +
+    handlers.notice("DIRECTORY CUT: ONLY " + std::to_string(inside) + " OF " + std::to_string(count) +
                     " ENTRIES LIE INSIDE THE FILE");
   }
   return {offset, inside};
@@ -60,21 +67,21 @@ Directory readDirectoryBounds(const ReadOnlyFile& file, WalkFrontEnd& frontEnd) 
 
 DirEntry decodeEntry(const std::uint8_t* bytes) {
   DirEntry entry;
-  entry.lump.offset = readS32(bytes);
-  entry.lump.size = readS32(bytes + 4);
-  std::copy(bytes + 8, bytes + 16, entry.name.begin());
+  entry.lump.offset = readS32(bytes + kEntryLumpOffset);
+  entry.lump.size = readS32(bytes + kEntryLumpSize);
+  std::copy_n(bytes + kEntryName, entry.name.size(), entry.name.begin());
   return entry;
 }
 
 // Marker parse, lump tests and the two offers of one finished entry.
-bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkFrontEnd& frontEnd, FileState& state) {
-  if (!frontEnd.entryRead(entry)) return false;
+bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& handlers, FileState& state) {
+  if (!handlers.entryRead(entry)) return false;
   applyLevelMarker(entry.nameView(), state.level);
   for (const LumpPattern& pattern : kLumpPatterns) {
     if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
-    if (!frontEnd.lump(pattern.kind, entry, file, state)) return false;
+    if (!handlers.lump(pattern.kind, entry, file, state)) return false;
   }
-  return frontEnd.entryDone(entry);
+  return handlers.entryDone(entry);
 }
 
 }  // namespace
@@ -96,42 +103,35 @@ std::string sizeLine(std::string_view displayName, std::int64_t length) {
   return std::string(displayName) + " contains " + std::to_string(length) + " bytes.";
 }
 
-WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state) {
-  state = FileState{};
-  std::optional<ReadOnlyFile> file = ReadOnlyFile::open(path);
+WalkOutcome walkWad(std::string_view hostPath, std::string_view displayName, WalkHandlers& handlers) {
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::open(hostPath);
   if (!file) return WalkOutcome::Missing;
-  return walkWadFile(*file, displayName, frontEnd, state);
+  return walkWadFile(*file, displayName, handlers);
 }
 
-WalkOutcome walkWadFile(const ReadOnlyFile& openFile, std::string_view displayName, WalkFrontEnd& frontEnd,
-                        FileState& state) {
-  state = FileState{};
-  const ReadOnlyFile* file = &openFile;
-  if (file->length() == 0) return WalkOutcome::Missing;
-  if (!frontEnd.announce(displayName, file->length())) return WalkOutcome::Stopped;
+WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers) {
+  if (file.length() == 0) return WalkOutcome::Missing;
+  if (!handlers.announce(displayName, file.length())) return WalkOutcome::Stopped;
 
-  const Directory directory = readDirectoryBounds(*file, frontEnd);
+  const Directory directory = readDirectoryBounds(file, handlers);
+  FileState state;
   PageMatchedBuffer block(
       static_cast<std::size_t>(std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
   for (std::int64_t first = 0; first < directory.entries;) {
     const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
     const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
-    const std::span<const std::uint8_t> got = block.readAt(*file, directory.offset + first * kEntrySize, want);
+    const std::span<const std::uint8_t> got = block.readAt(file, directory.offset + first * kEntrySize, want);
     const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
     for (std::int64_t i = 0; i < whole; ++i) {
       const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
-      if (!finishEntry(entry, *file, frontEnd, state)) {
-        state = FileState{};
-        return WalkOutcome::Stopped;
-      }
+      if (!finishEntry(entry, file, handlers, state)) return WalkOutcome::Stopped;
     }
     if (got.size() < want) {
-      frontEnd.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
+      handlers.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
       break;
     }
     first += batch;
   }
-  state = FileState{};
   return WalkOutcome::Finished;
 }
 

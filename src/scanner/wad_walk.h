@@ -1,6 +1,6 @@
 // The level scanner: opens a WAD file, announces its size, walks its lump
 // directory in file order, keeps the level identity from level markers and
-// hands every THINGS, LINEDEFS, REJECT and SECTORS lump to the front end.
+// hands every THINGS, LINEDEFS, REJECT and SECTORS lump to the handlers.
 // It knows lump names and level markers, nothing of reports or screens.
 #pragma once
 
@@ -15,6 +15,12 @@
 namespace maplog {
 
 class ReadOnlyFile;
+
+// What lives for one walk of a WAD file: the level identity and the boss flags.
+struct FileState {
+  LevelIdentity level;
+  BossFlags boss;
+};
 
 struct DirEntry {
   Lump lump;
@@ -47,15 +53,17 @@ std::string sizeLine(std::string_view displayName, std::int64_t length);
 
 // What the walk asks of the program that runs it. Every call that returns
 // false stops the walk at once (the program is ending).
-class WalkFrontEnd {
+class WalkHandlers {
  public:
-  virtual ~WalkFrontEnd() = default;
-  // The file is open and measured (not empty); the front end shows the size line.
+  virtual ~WalkHandlers() = default;
+  // The file is open and measured (not empty); the handlers show the size line.
   virtual bool announce(std::string_view displayName, std::int64_t length) = 0;
   // A line saying what of a damaged file was cut.
   virtual void notice(std::string_view text) = 0;
   // Every finished entry, before any test is made on it.
   virtual bool entryRead(const DirEntry&) { return true; }
+  // `state` is the walk's own: the level identity from the markers so far and
+  // the boss flags, which the handlers raise and clear.
   virtual bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) = 0;
   // Every finished entry, after its lump call.
   virtual bool entryDone(const DirEntry&) { return true; }
@@ -64,14 +72,14 @@ class WalkFrontEnd {
 enum class WalkOutcome : std::uint8_t {
   Finished,  // the whole directory was walked
   Missing,   // no such file, or it is empty
-  Stopped,   // the front end ended the walk
+  Stopped,   // the handlers ended the walk
 };
 
-// Walks one file. `state` starts the file with level identity 0 and all boss
-// flags clear, and is left that way when the walk ends.
-WalkOutcome walkWad(std::string_view path, std::string_view displayName, WalkFrontEnd& frontEnd, FileState& state);
-// The same walk over a file already open.
-WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkFrontEnd& frontEnd,
-                        FileState& state);
+// Walks one file, opened by its host path (see hostPath). Every walk starts
+// with level identity 0 and all boss flags clear.
+WalkOutcome walkWad(std::string_view hostPath, std::string_view displayName, WalkHandlers& handlers);
+
+// Walks a file that is already open; Missing when it is empty.
+WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers);
 
 }  // namespace maplog

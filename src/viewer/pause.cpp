@@ -9,11 +9,11 @@ namespace {
 constexpr std::string_view kPausePrompt = "<enter>";
 }  // namespace
 
-bool pauseGoesOn(Console& console) {
+bool waitForEnter(Console& console) {
   const std::optional<std::string> answer = console.askText(kPausePrompt);
   return answer && !isQuit(*answer);
 }
 
-bool sizePauseGoesOn(Console& console) { return console.askText(kPausePrompt).has_value(); }
+bool waitForEnterAfterSize(Console& console) { return console.askText(kPausePrompt).has_value(); }
 
 }  // namespace maplog

@@ -7,10 +7,10 @@ class Console;
 
 // True to go on; false when the answer is QUIT or the input has ended, and
 // the program ends at once.
-bool pauseGoesOn(Console& console);
+bool waitForEnter(Console& console);
 
 // The pause after the size line, where QUIT means nothing: only the end of
 // input ends the program here.
-bool sizePauseGoesOn(Console& console);
+bool waitForEnterAfterSize(Console& console);
 
 }  // namespace maplog

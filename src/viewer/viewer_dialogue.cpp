@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "console/answers.h"
-#include "viewer/viewer_front_end.h"
+#include "console/questions.h"
+#include "platform/dos_path.h"
+#include "viewer/viewer_handlers.h"
 
 namespace maplog {
 namespace {
@@ -12,9 +14,9 @@ namespace {
 // How a step of a pass ended.
 enum class Step : std::uint8_t { Next, NewPass, EndProgram };
 
-constexpr int kErrorHertz = 100;
-constexpr int kShortTone = 10;  // ticks of the 18.2 Hz clock
-constexpr int kLongTone = 20;
+constexpr Tone kRefusalTone{100, 10};      // a refused answer
+constexpr Tone kLongRefusalTone{100, 20};  // a refused skill number or WAD name
+constexpr Tone kMissingFileTone{100, 10};
 
 constexpr std::array<std::string_view, 8> kViewerSkillMenu{
     "Skill level(s) to examine",
@@ -51,40 +53,32 @@ Step askWadName(Console& console, ViewerRun& run) {
     run.typedName = isSame(*answer) ? run.savedWadName : *answer;
     if (isQuit(run.typedName)) return Step::EndProgram;
     run.displayName = displayNameOf(run.typedName);
-    if (upperExtension(run.displayName) == ".WAD") return Step::Next;
+    if (upperExtension(run.displayName) == ".WAD") {
+      run.wadFilePath = hostPath(run.typedName);
+      return Step::Next;
+    }
     console.line("A WAD (.WAD) FILE");
-    console.beep(kErrorHertz, kLongTone);
+    beep(console, kLongRefusalTone);
   }
 }
 
 Step askViewerSkill(Console& console, ViewerRun& run) {
   console.line();
-  for (;;) {
-    for (std::string_view line : kViewerSkillMenu) console.line(line);
-    const std::optional<int> number = console.askNumber("TYPE A NUMBER (1 to 7)");
-    if (!number) return Step::EndProgram;
-    if (*number >= 1 && *number <= 7) {
-      run.choices.skill = *number;
-      return Step::Next;
-    }
-    console.line("THAT IS NOT 1 to 7");
-    console.beep(kErrorHertz, kLongTone);
-  }
+  const std::optional<int> skill = askNumberFromMenu(console, kViewerSkillMenu, "TYPE A NUMBER (1 to 7)", 1, 7,
+                                                     "THAT IS NOT 1 to 7", kLongRefusalTone);
+  if (!skill) return Step::EndProgram;
+  run.choices.skill = *skill;
+  return Step::Next;
 }
 
 Step askViewerMultiplayer(Console& console, ViewerRun& run) {
   console.line();
-  for (;;) {
-    const std::optional<std::string> answer = console.askText("DO YOU WANT MULTIPLAYER MODE ITEMS INCLUDED (Y/N)");
-    if (!answer) return Step::EndProgram;
-    if (isYes(*answer) || isNo(*answer)) {
-      run.choices.multiplayer = isYes(*answer);
-      console.line();
-      return Step::Next;
-    }
-    if (isQuit(*answer)) return Step::EndProgram;
-    console.beep(kErrorHertz, kShortTone);
-  }
+  const std::optional<bool> yes =
+      askYesOrNo(console, "DO YOU WANT MULTIPLAYER MODE ITEMS INCLUDED (Y/N)", kRefusalTone);
+  if (!yes) return Step::EndProgram;
+  run.choices.multiplayer = *yes;
+  console.line();
+  return Step::Next;
 }
 
 Step askViewSpeed(Console& console, ViewerRun& run) {
@@ -99,7 +93,7 @@ Step askViewSpeed(Console& console, ViewerRun& run) {
       return Step::Next;
     }
     if (isQuit(word)) return Step::EndProgram;
-    console.beep(kErrorHertz, kShortTone);
+    beep(console, kRefusalTone);
   }
 }
 
@@ -114,20 +108,20 @@ Step askViewAnother(Console& console, ViewerRun& run) {
     const std::optional<std::string> answer = console.askText("DO YOU WISH TO VIEW ANOTHER FILE? (Y/N)");
     if (!answer || isNo(*answer)) return Step::EndProgram;
     if (isYes(*answer)) return Step::NewPass;
-    console.beep(kErrorHertz, kShortTone);
+    beep(console, kRefusalTone);
   }
 }
 
 Step viewFile(Console& console, ViewerRun& run) {
   console.clearScreen();
-  ViewerFrontEnd frontEnd(console, run);
-  switch (walkWad(run.typedName, run.displayName, frontEnd, run.file)) {
+  ViewerHandlers handlers(console, run);
+  switch (walkWad(run.wadFilePath, run.displayName, handlers)) {
     case WalkOutcome::Finished: return askViewAnother(console, run);
     case WalkOutcome::Stopped: return Step::EndProgram;
     case WalkOutcome::Missing: break;
   }
   // The tone comes before the message here, unlike the refused answers.
-  console.beep(kErrorHertz, kShortTone);
+  beep(console, kMissingFileTone);
   console.line("MISSPELLED OR MISSING FILE");
   if (!console.promptLine("PRESS <enter> TO REDO FROM THE BEGINNING")) return Step::EndProgram;
   return Step::NewPass;

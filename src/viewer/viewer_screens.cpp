@@ -2,14 +2,14 @@
 
 #include <array>
 
-#include "analysis/column_headings.h"
+#include "viewer/viewer_headings.h"
 #include "console/number_text.h"
 
 namespace maplog {
 namespace {
 
 // Each group's title and the text that stands for a time-based ratio; the
-// easy group's text has two more leading blanks, as the viewer always showed.
+// easy group's text has two more leading blanks, which the format fixes.
 struct GroupTexts {
   std::string_view title;
   std::string_view timeBased;
@@ -46,11 +46,11 @@ std::vector<std::string> viewerLevelLines(const ScreenContext& context) {
 std::string_view viewerGroupTitle(Group group) { return textsOf(group).title; }
 
 std::string viewerStartsLine(const GroupTally& tally) {
-  std::string line = " COOP STARTS: 1: " + asNumber(tally[Column::Coop1]);
-  line += " 2: " + asNumber(tally[Column::Coop2]);
-  line += " 3: " + asNumber(tally[Column::Coop3]);
-  line += " 4: " + asNumber(tally[Column::Coop4]);
-  line += " DEATHMATCH STARTS " + asNumber(tally[Column::Deathmatch]);
+  std::string line = " COOP STARTS: 1: " + printedNumber(tally[Column::Coop1]);
+  line += " 2: " + printedNumber(tally[Column::Coop2]);
+  line += " 3: " + printedNumber(tally[Column::Coop3]);
+  line += " 4: " + printedNumber(tally[Column::Coop4]);
+  line += " DEATHMATCH STARTS " + printedNumber(tally[Column::Deathmatch]);
   return line;
 }
 
@@ -65,8 +65,8 @@ std::string viewerCellRow(const GroupTally& tally, Section section) {
 }
 
 std::string viewerFiguresLine(Group group, const DerivedFigures& figures) {
-  std::string line = "HEALTH IN % =" + asNumber(figures.health);
-  line += "      ARMOR IN % =" + asNumber(figures.armour);
+  std::string line = "HEALTH IN % =" + printedNumber(figures.health);
+  line += "      ARMOR IN % =" + printedNumber(figures.armour);
   switch (figures.kind) {
     case RatioKind::TimeBased: line += textsOf(group).timeBased; break;
     case RatioKind::NoMonsters: line += "      NO MONSTERS"; break;
@@ -92,7 +92,7 @@ std::vector<std::string> viewerGroupScreen(Group group, const GroupTally& tally,
   for (const Block& block : blocks) {
     lines.emplace_back();
     lines.emplace_back(block.name);
-    lines.emplace_back(headingsOf(block.section).viewer);
+    lines.emplace_back(viewerHeadingOf(block.section));
     lines.push_back(viewerCellRow(tally, block.section));
   }
   lines.emplace_back();
@@ -110,28 +110,28 @@ bool pauseFollowsGroup(int skill, Group group) {
 }
 
 std::string viewerLinedefLine(const LinedefTally& tally) {
-  std::string line = "EXITS : " + asNumber(tally.exits);
-  line += "     SECRET EXITS : " + asNumber(tally.secretExits);
-  line += "     CRUSHERS : " + asNumber(tally.crushers);
-  line += "     TELEPORTERS : " + asNumber(tally.teleporters);
+  std::string line = "EXITS : " + printedNumber(tally.exits);
+  line += "     SECRET EXITS : " + printedNumber(tally.secretExits);
+  line += "     CRUSHERS : " + printedNumber(tally.crushers);
+  line += "     TELEPORTERS : " + printedNumber(tally.teleporters);
   return line;
 }
 
 std::string viewerSectorLine(const SectorTally& tally) {
-  std::string line = "ENDS : " + asNumber(tally.ends);
-  line += "      LEVEL SECRETS : " + asNumber(tally.secrets);
-  line += "      DAMAGE AREAS : " + asNumber(tally.damageAreas);
+  std::string line = "ENDS : " + printedNumber(tally.ends);
+  line += "      LEVEL SECRETS : " + printedNumber(tally.secrets);
+  line += "      DAMAGE AREAS : " + printedNumber(tally.damageAreas);
   return line;
 }
 
-std::string viewerRejectLine(std::int64_t rejectSize) { return "REJECT HAS " + asNumber(rejectSize) + " BYTES."; }
+std::string viewerRejectLine(std::int64_t rejectSize) { return "REJECT HAS " + printedNumber(rejectSize) + " BYTES."; }
 
 std::string viewerEntryLine(const DirEntry& entry) {
   std::string name(entry.nameView());
   for (char& c : name) {
     if (c == '\0') c = ' ';
   }
-  return asNumber(entry.lump.offset) + "  " + asNumber(entry.lump.size) + "  " + name;
+  return printedNumber(entry.lump.offset) + "  " + printedNumber(entry.lump.size) + "  " + name;
 }
 
 }  // namespace maplog

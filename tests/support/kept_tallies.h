@@ -1,4 +1,4 @@
-// The programs' own lump handlers (TallyFrontEnd) with every finished tally
+// The programs' own lump handlers (TallyHandlers) with every finished tally
 // kept instead of shown, so tests see what the report and the viewer would
 // be given: one entry per handler call, in walk order.
 #pragma once
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/level_tally.h"
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 
 namespace maplog::test {
 
@@ -22,7 +22,7 @@ struct LumpCounts {
   std::int32_t rejectSize = 0;
 };
 
-class KeptTallies : public TallyFrontEnd {
+class KeptTallies : public TallyHandlers {
  public:
   explicit KeptTallies(Choices choices = {7, false}) : choices_(choices) {}
 

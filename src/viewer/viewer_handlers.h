@@ -6,14 +6,14 @@
 #pragma once
 
 #include "console/console.h"
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 #include "viewer/viewer_run.h"
 
 namespace maplog {
 
-class ViewerFrontEnd : public TallyFrontEnd {
+class ViewerHandlers : public TallyHandlers {
  public:
-  ViewerFrontEnd(Console& console, const ViewerRun& run) : console_(console), run_(run) {}
+  ViewerHandlers(Console& console, const ViewerRun& run) : console_(console), run_(run) {}
 
   // The size line, then the one pause where QUIT means nothing.
   bool announce(std::string_view displayName, std::int64_t length) override;

@@ -1,4 +1,4 @@
-// A walk front end that has the level lumps decoded for it: a cut lump is
+// Walk handlers that have the level lumps decoded for them: a cut lump is
 // noticed before it is read, its records are tallied as far as they lie
 // inside the file, and the program gets the finished tallies to show.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace maplog {
 
-class TallyFrontEnd : public WalkFrontEnd {
+class TallyHandlers : public WalkHandlers {
  public:
   bool lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) final;
 

@@ -1,4 +1,4 @@
-#include "scanner/tally_front_end.h"
+#include "scanner/tally_handlers.h"
 
 #include <array>
 #include <cstddef>
@@ -10,8 +10,8 @@
 namespace maplog {
 namespace {
 
-void noticeIfCut(WalkFrontEnd& frontEnd, std::string_view lumpName, Lump lump, const ReadOnlyFile& file) {
-  if (const auto cut = lumpCutNotice(lumpName, lump, file.length())) frontEnd.notice(*cut);
+void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, const ReadOnlyFile& file) {
+  if (const auto cut = lumpCutNotice(lumpName, lump, file.length())) handlers.notice(*cut);
 }
 
 // The lump's records counted part by part (see readLumpInParts), each part
@@ -47,7 +47,7 @@ struct ThingsPart {
 
 }  // namespace
 
-bool TallyFrontEnd::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
+bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
   switch (kind) {
     case LumpKind::Things: {
       const std::string cut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or("");

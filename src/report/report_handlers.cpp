@@ -1,10 +1,10 @@
-#include "report/report_front_end.h"
+#include "report/report_handlers.h"
 
 #include <algorithm>
 #include <array>
 
 #include "analysis/derived_figures.h"
-#include "platform/dos_path.h"
+#include "console/number_text.h"
 #include "platform/files.h"
 #include "report/lump_lines.h"
 #include "report/screen_summary.h"
@@ -23,31 +23,31 @@ constexpr std::size_t kHeldNamesBytes = 4096;
 
 }  // namespace
 
-ReportFrontEnd::ReportFrontEnd(Console& console, ReportRun& run)
-    : console_(console), run_(run), reportPath_(hostPath(run.textFileName)) {
+ReportHandlers::ReportHandlers(Console& console, ReportRun& run)
+    : console_(console), run_(run) {
   heldNames_.reserve(kHeldNamesBytes + 9);
 }
 
-ReportFrontEnd::~ReportFrontEnd() { showHeldNames(); }
+ReportHandlers::~ReportHandlers() { showHeldNames(); }
 
-void ReportFrontEnd::showHeldNames() {
+void ReportHandlers::showHeldNames() {
   if (heldNames_.empty()) return;
   console_.lines(heldNames_);
   heldNames_.clear();
 }
 
-bool ReportFrontEnd::announce(std::string_view displayName, std::int64_t length) {
+bool ReportHandlers::announce(std::string_view displayName, std::int64_t length) {
   showHeldNames();
   console_.line(sizeLine(displayName, length));
   return true;
 }
 
-void ReportFrontEnd::notice(std::string_view text) {
+void ReportHandlers::notice(std::string_view text) {
   showHeldNames();
   console_.line(text);
 }
 
-bool ReportFrontEnd::entryDone(const DirEntry& entry) {
+bool ReportHandlers::entryDone(const DirEntry& entry) {
   // An entry whose name begins with a NUL is not shown at all.
   if (entry.name[0] == '\0') return true;
   // NULs inside the name show as blanks.
@@ -59,10 +59,10 @@ bool ReportFrontEnd::entryDone(const DirEntry& entry) {
   return true;
 }
 
-bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
+bool ReportHandlers::things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) {
   showHeldNames();
   if (!cutNotice.empty()) notice(cutNotice);
-  ReportWriter file = writer();
+  ReportWriter file = makeWriter();
   if (!file.open()) {
     run_.failure = file.error();
     return false;
@@ -77,13 +77,13 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
   summary.reserve(kSummaryBytes);
   const HeadingInputs heading{run_.displayName, run_.choices.multiplayer, state.level};
   for (Group group : kGroups) {
-    if (!examines(run_.choices.skill, group)) continue;
+    if (!skillChoiceExamines(run_.choices.skill, group)) continue;
     const GroupTally& tally = tallies[group];
     const DerivedFigures figures = deriveFigures(tally);
     std::string ratioText;
     if (figures.kind == RatioKind::Ratio) {
-      // The ratio text is what comes back from the scratch file, as it
-      // always has been for stored reports.
+      // The format fixes the ratio text as what comes back from the scratch
+      // file: the picture written as a line and its last line read back.
       std::string reason;
       std::optional<std::string> back = roundTripScratch(run_.scratchName, ratioPicture(figures.ratio), reason);
       if (!back) {
@@ -106,17 +106,17 @@ bool ReportFrontEnd::things(const ThingTallies& tallies, const FileState& state,
   return true;
 }
 
-bool ReportFrontEnd::appendLine(std::string_view line) {
-  ReportWriter file = writer();
+bool ReportHandlers::appendLine(std::string_view line) {
+  ReportWriter file = makeWriter();
   if (file.appendLine(line)) return true;
   run_.failure = file.error();
   return false;
 }
 
-bool ReportFrontEnd::linedefs(const LinedefTally& tally) { return appendLine(linedefLine(tally)); }
+bool ReportHandlers::linedefs(const LinedefTally& tally) { return appendLine(linedefLine(tally)); }
 
-bool ReportFrontEnd::sectors(const SectorTally& tally) { return appendLine(sectorLine(tally)); }
+bool ReportHandlers::sectors(const SectorTally& tally) { return appendLine(sectorLine(tally)); }
 
-bool ReportFrontEnd::reject(std::int32_t size) { return appendLine(rejectLine(size)); }
+bool ReportHandlers::reject(std::int32_t size) { return appendLine(rejectLine(size)); }
 
 }  // namespace maplog
