@@ -1,13 +1,18 @@
 // The console's line input over arbitrary bytes: the pure answer rules on one
 // line, and the console's questions over a whole input of many lines. The
-// first byte chooses what is asked; the rest is what is typed.
+// first byte chooses what is asked (and whether the input ends in a read
+// error); the rest is what is typed.
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "console/console.h"
 #include "console/line_input.h"
@@ -96,6 +101,44 @@ void askUntilTheEnd(std::string_view input, bool numbers) {
   checkScreenText(out.str());
 }
 
+// A stream buffer that hands out its bytes and then fails to read, as a file
+// stream's does on a read error (a terminal that hung up): by throwing.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string_view bytes) : bytes_(bytes) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    throw std::ios_base::failure("read error", std::error_code(EIO, std::system_category()));
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Questions over an input that ends in a read error: only whole lines are
+// answers (the unfinished last one is dropped), the console then asks
+// nothing more, and the error's reason is kept.
+void askUntilAReadError(std::string_view input) {
+  FailingInput buffer(input);
+  std::istream in(&buffer);
+  std::ostringstream out;
+  SilentSpeaker speaker;
+  Console console(in, out, speaker, {.echoAnswers = true, .terminalClear = false});
+  std::size_t lines = 0;
+  for (char c : input) lines += c == '\n' ? 1 : 0;
+  std::size_t answered = 0;
+  while (console.promptLine("PRESS <enter> TO REDO FROM THE BEGINNING")) {
+    if (++answered > lines) fail("an unfinished line taken as an answer");
+  }
+  if (answered != lines) fail("a whole line lost before the read error");
+  if (console.inputFailure().empty()) fail("the read error's reason lost");
+  if (console.promptLine("AGAIN")) fail("an answer after the read error");
+  checkScreenText(out.str());
+}
+
 }  // namespace
 }  // namespace maplog::fuzz
 
@@ -103,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace maplog::fuzz;
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: {
       // Every line of the input through both pure rules.
       std::string_view rest = input;
@@ -119,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 1: askUntilTheEnd(input, false); break;
     case 2: askUntilTheEnd(input, true); break;
+    case 3: askUntilAReadError(input); break;
   }
   return 0;
 }

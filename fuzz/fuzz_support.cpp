@@ -92,7 +92,8 @@ void checkReportBytes(std::string_view report, std::string_view displayName) {
 void checkScreenText(std::string_view screen, std::string_view allowed) {
   for (std::size_t i = 0; i < screen.size(); ++i) {
     const auto b = static_cast<unsigned char>(screen[i]);
-    if (b >= 32 && b != 127) continue;
+    // The 8-bit controls (128 to 159) too: 155 alone starts a control sequence.
+    if (b >= 32 && b != 127 && (b < 128 || b >= 160)) continue;
     if (b == '\n' || allowed.find(static_cast<char>(b)) != std::string_view::npos) continue;
     fail("screen: control byte at", std::to_string(i));
   }

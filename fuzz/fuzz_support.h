@@ -41,7 +41,7 @@ bool currentFolderIsEmpty();
 // and CR LF line ends: nothing else, and no CR or LF on its own.
 void checkReportBytes(std::string_view report, std::string_view displayName);
 
-// Screen text holds no control byte but the line end (and the bytes in
+// Screen text holds no control byte (0 to 31, 127, 128 to 159) but the line end (and the bytes in
 // `allowed`, such as the bell or a form feed), so nothing read from a file
 // can drive the terminal.
 void checkScreenText(std::string_view screen, std::string_view allowed = {});

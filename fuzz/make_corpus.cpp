@@ -136,16 +136,22 @@ void listingSeeds(const std::filesystem::path& folder) {
                        "\r\nMAP01.WAD      MAP02.WAD\r\n"));
   put(folder, "header-lf-only", std::string_view("\x01 Directory of C:\\X Y\nA.WAD\tB.WAD\r\nC.WAD\n"));
   put(folder, "root-and-case", std::string_view("\x33 directory of c:\\\r\ne1.wad E1.WAD X.WAD.WAD END.WAD"));
+  // Words and a folder longer than the short bound the first byte chooses.
+  put(folder, "long-words",
+      "\x10 Directory of C:\\" + std::string(70, 'D') + "\r\n\r\nA.WAD " + std::string(90, 'B') + ".WAD " +
+          std::string(80, '\0') + ".WAX C.WAD\r\n");
 }
 
 void lineSeeds(const std::filesystem::path& folder) {
-  // First byte: 0 the pure rules line by line, 1 text questions, 2 numbers.
+  // First byte: 0 the pure rules line by line, 1 text questions, 2 numbers,
+  // 3 prompts over an input that ends in a read error.
   put(folder, "texts", "\x00  report.txt  \n\"a, b\" rest\n1,2\n\"open\n\tQUIT\nSAME\r\n"s);
   put(folder, "numbers", "\x00"
                "7\n-32768\n32768\n2.5\n-2.5\n+.5\n1e3\n 12 \n99999999999999999\n.\n"s);
   put(folder, "ask-text", "\x01,\n\"\"\n\xff\xfe\x80 bad utf-8\nnul \0 inside\nlast"s);
   put(folder, "ask-number", "\x02"
                "abc\n40000\n\n3.49\n7"s);
+  put(folder, "read-error", "\x03report.txt\nN\n\x9b" "2J\nTINY.W"s);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace maplog {
 // where.
 void PrintTo(const ListingName& name, std::ostream* os) {
   *os << "{path " << testing::PrintToString(name.path) << ", display "
-      << testing::PrintToString(name.displayName) << "}";
+      << testing::PrintToString(name.displayName) << (name.tooLong ? ", too long" : "") << "}";
 }
 
 namespace {
@@ -40,6 +40,15 @@ std::vector<ListingName> bare(std::initializer_list<std::string> names) {
   for (const std::string& n : names) out.push_back({n, n});
   return out;
 }
+
+// What the scan keeps of a word longer than kLongestListedWord: one byte
+// more than that, its first bytes and its last four.
+std::string cutText(const std::string& word) {
+  return word.substr(0, kLongestListedWord - 3) + word.substr(word.size() - 4);
+}
+
+// A name without a folder whose word was too long.
+ListingName cut(const std::string& word) { return {cutText(word), cutText(word), true}; }
 
 const std::string kTypicalListing =
     " Volume in drive C is DOOMDISK\r\n"
@@ -126,6 +135,20 @@ const std::vector<ListingCase>& listingCases() {
        {{"C:\\DOOM\\DOOM.WAD", "DOOM.WAD"},
         {"C:\\DOOM\\MAP01.WAD", "MAP01.WAD"},
         {"C:\\DOOM\\E1.WAD", "E1.WAD"}}},
+      // A word longer than any path is kept cut, its first bytes and its
+      // ".WAD", and marked: it names no file. One byte shorter is whole.
+      {"word_of_the_longest_length_kept_whole", std::string(kLongestListedWord - 4, 'A') + ".WAD E1.WAD ",
+       {{std::string(kLongestListedWord - 4, 'A') + ".WAD", std::string(kLongestListedWord - 4, 'A') + ".WAD"},
+        {"E1.WAD", "E1.WAD"}}},
+      {"word_one_byte_longer_is_cut", std::string(kLongestListedWord - 3, 'A') + ".WAD E1.WAD ",
+       {cut(std::string(kLongestListedWord - 3, 'A') + ".WAD"), {"E1.WAD", "E1.WAD"}}},
+      {"much_longer_word_is_cut_the_same", std::string(kLongestListedWord + 999, '\0') + "B.WAD\r\nE1.WAD ",
+       {cut(std::string(kLongestListedWord + 999, '\0') + "B.WAD"), {"E1.WAD", "E1.WAD"}}},
+      {"much_longer_word_without_wad_gives_nothing", std::string(kLongestListedWord + 999, 'A') + ".WAX E1.WAD ",
+       {{"E1.WAD", "E1.WAD"}}},
+      // A folder too long makes every name under it too long.
+      {"folder_too_long", " Directory of C:\\" + std::string(kLongestListedWord, 'D') + "\r\n\r\nE1.WAD\r\n",
+       {{cutText("C:\\" + std::string(kLongestListedWord, 'D')) + "\\E1.WAD", "E1.WAD", true}}},
   };
   return cases;
 }

@@ -2,6 +2,12 @@
 // texts and screen cells, and what a scripted console shows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <ios>
+#include <streambuf>
+#include <system_error>
+
 #include <optional>
 #include <sstream>
 #include <ostream>
@@ -13,6 +19,7 @@
 #include "console/console.h"
 #include "console/line_input.h"
 #include "console/number_text.h"
+#include "console/program_end.h"
 #include "platform/speaker.h"
 #include "support/recording_speaker.h"
 
@@ -241,6 +248,10 @@ TEST(ConsoleScript, BlockOfLinesIsShownAsItsLinesWouldBe) {
       // Control bytes read from a file show as "?"; a CR of a CR LF is one too.
       {"", std::string("A\x01" "B\n\x7f\r\n\0\n", 9), "A?B\n??\n?\n", 1},
       {"", "\x1b[2J", "?[2J", 5},
+      // The 8-bit controls too (155 alone starts a control sequence); 160
+      // to 255 are shown as they are.
+      {"", "\x9b" "2J\x80\x9f\n", "?2J??\n", 1},
+      {"", "\x7f\xa0\xe9\xff\n", "?\xa0\xe9\xff\n", 1},
   };
   for (const BlockCase& c : cases) {
     ScriptedConsole s("");
@@ -248,6 +259,83 @@ TEST(ConsoleScript, BlockOfLinesIsShownAsItsLinesWouldBe) {
     s.console.lines(c.block);
     EXPECT_EQ(s.out.str(), c.shown) << "block \"" << c.block << "\"";
     EXPECT_EQ(s.console.column(), c.column) << "block \"" << c.block << "\"";
+  }
+}
+
+// A stream buffer that hands out its bytes and then fails to read, as a file
+// stream's does on a read error: by throwing, with the system's error.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    throw std::ios_base::failure("read error", std::error_code(EIO, std::system_category()));
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(ConsoleScript, ReadErrorEndsTheInputAtOnceAndDropsTheUnfinishedLine) {
+  FailingInput buffer("report.txt\nTINY.W");
+  std::istream in(&buffer);
+  std::ostringstream out;
+  SilentSpeaker speaker;
+  Console console(in, out, speaker, {true, false});
+  EXPECT_EQ(console.askText("NAME"), "report.txt");
+  EXPECT_EQ(console.askText("WAD"), std::nullopt);
+  EXPECT_EQ(console.askNumber("N"), std::nullopt);  // and nothing is read after it
+  EXPECT_EQ(out.str(), "NAME? report.txt\nWAD? \nN? \n");
+  EXPECT_EQ(console.inputFailure(), std::strerror(EIO));
+  EXPECT_FALSE(console.outputFailed());
+}
+
+// Screen output that cannot be written: no question is asked any more.
+TEST(ConsoleScript, FailedScreenOutputEndsTheQuestions) {
+  std::istringstream in("report.txt\n");
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  SilentSpeaker speaker;
+  Console console(in, out, speaker, {true, false});
+  EXPECT_EQ(console.askText("NAME"), std::nullopt);
+  EXPECT_TRUE(console.outputFailed());
+  EXPECT_EQ(console.inputFailure(), "");
+}
+
+// The end of a run: the one standard-error line, its control bytes as "?",
+// and the exit status.
+TEST(ProgramEnd, OneLineAndTheStatus) {
+  struct Case {
+    const char* name;
+    std::string input;
+    bool outputGone;
+    std::string failure;
+    int dialogueStatus;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"normal_end", "", false, "", 0, "", 0},
+      {"report_failure", "", false, "CANNOT WRITE REPORT FILE r\x1b[2J\x9b.txt: No space left on device", 1,
+       "MAPLOGR: CANNOT WRITE REPORT FILE r?[2J?.txt: No space left on device\n", 1},
+      {"input_read_error", "x", false, "", 0, "MAPLOGR: CANNOT READ STANDARD INPUT: Input/output error\n", 1},
+      {"screen_gone", "x\n", true, "", 0, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingInput buffer(c.input);
+    std::istream in(&buffer);
+    std::ostringstream out;
+    if (c.outputGone) out.setstate(std::ios::badbit);
+    SilentSpeaker speaker;
+    Console console(in, out, speaker, {true, false});
+    if (!c.input.empty()) console.promptLine("Q");
+    std::ostringstream err;
+    EXPECT_EQ(endRun(console, "MAPLOGR", c.failure, c.dialogueStatus, err), c.status);
+    EXPECT_EQ(err.str(), c.err);
   }
 }
 

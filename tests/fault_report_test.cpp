@@ -5,12 +5,15 @@
 // no file the user did not name is touched, and the program ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "support/fault_fixture.h"
+#include "support/live_program.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -115,6 +119,16 @@ std::optional<std::string> writeProtect(const std::string& path, Undo& undo) {
   return std::strerror(EPERM);
 }
 
+// A name as standard error shows it: every byte a terminal could take as a
+// control (0 to 31, 127, 128 to 159) as "?".
+std::string shownOnTerminal(std::string name) {
+  for (char& c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127 || (b >= 128 && b < 160)) c = '?';
+  }
+  return name;
+}
+
 // The one error line: the program's name, the file, the system's reason.
 void expectOneErrorLine(const ProgramRun& run, const std::string& file, const std::string& reason) {
   EXPECT_FALSE(run.timedOut);
@@ -122,7 +136,9 @@ void expectOneErrorLine(const ProgramRun& run, const std::string& file, const st
   ASSERT_FALSE(run.err.empty());
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
   EXPECT_TRUE(run.err.starts_with("MAPLOGR: ")) << run.err;
-  EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(shownOnTerminal(file)), std::string::npos) << run.err;
+  EXPECT_EQ(shownOnTerminal(run.err.substr(0, run.err.size() - 1)), run.err.substr(0, run.err.size() - 1))
+      << "a control byte on standard error";
   EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
   // The run ends there: the another-file question is never put.
   EXPECT_EQ(run.out.find("DO YOU WISH TO PROCESS ANOTHER FILE"), std::string::npos);
@@ -196,6 +212,10 @@ const std::vector<ReportFileFault>& reportFileFaults() {
          mkfifo(dir.file("report.fifo").c_str(), 0644);
          return failsWith("report.fifo", ENXIO);
        }},
+      // Escape sequences and 8-bit controls in the name reach standard error
+      // as "?", not as commands to the terminal.
+      {"named_with_terminal_controls",
+       [](const TempDir&, Undo&) { return failsWith("no\x1b]0;X\x07\x9b" "1m\\report.txt", ENOENT); }},
       // The system would see only the part before the NUL, another file.
       {"holds_a_nul_byte",
        [](const TempDir& dir, Undo&) {
@@ -244,6 +264,31 @@ TEST(BatchFaultTest, ReportFileFailureEndsTheBatchWithTheErrorLine) {
   expectOneErrorLine(run, "/dev/full", std::strerror(ENOSPC));
   EXPECT_TRUE(hasLine(run.out, "TINY.WAD"));
   EXPECT_FALSE(hasLine(run.out, "ONCE.WAD"));
+}
+
+// A listed word longer than any path (here 160 MiB of NUL bytes
+// ending in ".WAD") names no file: a missing file, and the batch goes on.
+// The scan keeps only a bounded part of it.
+TEST(BatchFaultTest, ListedWordLongerThanAnyPathIsAMissingFileInBoundedMemory) {
+  constexpr long kLimitKiB = 128 * 1024;
+  constexpr off_t kWordBytes = off_t{160} << 20;
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  {
+    // Sparse: the NUL bytes take no room on the disk.
+    const int fd = open(dir.file("list.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string rest = ".WAD\r\nTINY.WAD\r\n";
+    ASSERT_EQ(pwrite(fd, rest.data(), rest.size(), kWordBytes), static_cast<ssize_t>(rest.size()));
+    close(fd);
+  }
+  const ProgramRun run = runProgram(maplogrPath(), "report.txt\nY\nlist.txt\n1\nN\nN\n", dir.path(), 60.0);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\aMISSING FILE\n**LOADING NEXT FILE**\nTINY.WAD\n"), std::string::npos) << tail(run.out);
+  EXPECT_EQ(readFile(dir.file("report.txt")), tinyReport());
+  EXPECT_LT(peakChildMemoryKiB(), kLimitKiB);
 }
 
 // A listed name holding a NUL byte names no file, though the part before
@@ -711,6 +756,290 @@ TEST(DamagedWadTest, UnreadableFileIsMissing) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_TRUE(hasLine(run.out, kMissing));
   EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Bytes a terminal could take as controls, 8-bit ones included (155 alone
+// starts a control sequence), in what the screen shows of files and
+// answers: each is shown as "?", bytes 160 to 255 as they are, and the
+// report keeps every byte as it is.
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct ScreenControls {
+  const char* name;
+  std::string wadName;     // the WAD file's name in the folder, as typed
+  Bytes wad;
+  std::string reportName;  // as typed
+  std::string screenHas;
+  std::string report;      // what the report file must hold
+};
+
+void PrintTo(const ScreenControls& c, std::ostream* os) { printCaseName(c, os); }
+
+const std::vector<ScreenControls>& screenControls() {
+  const std::string size = std::to_string(tinyWad().size());
+  const Bytes namedEntry = WadBuilder()
+                               .lump("\x9b" "2J\x85\xa0")
+                               .level("E1M1", {{1}, {2}, {3004}}, {{11}, {0}}, {{9}, {0}}, 3)
+                               .level("E1M2", {{88}})
+                               .build();
+  static const std::vector<ScreenControls> cases = {
+      {"entry_name", "TINY.WAD", namedEntry, "report.txt", "\n?2J?\xa0   \nE1M1    \n", tinyReport()},
+      {"wad_file_name", "\x9bX\xa0.WAD", tinyWad(), "report.txt",
+       "File to be examined (.WAD): ? ?X\xa0.WAD\n\n" + std::string("Skill level(s) to examine\n"),
+       replacedAll(tinyReport(), "TINY.WAD", "\x9bX\xa0.WAD")},
+      {"size_line", "\x9bX\xa0.WAD", tinyWad(), "report.txt", "\n?X\xa0.WAD contains " + size + " bytes.\n",
+       replacedAll(tinyReport(), "TINY.WAD", "\x9bX\xa0.WAD")},
+      {"report_name", "TINY.WAD", tinyWad(), "r\x9b" "1m\x80\xff.txt",
+       "(.TXT): ? r?1m?\xff.txt\n", tinyReport()},
+  };
+  return cases;
+}
+
+class ScreenControlsTest : public testing::TestWithParam<ScreenControls> {};
+
+TEST_P(ScreenControlsTest, ShownAsQueryOnTheScreenKeptInTheReport) {
+  const ScreenControls& c = GetParam();
+  TempDir dir;
+  writeFile(dir.file(c.wadName), c.wad);
+  const ProgramRun run = runProgram(maplogrPath(), oneFileAnswers(c.reportName, c.wadName), dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(c.screenHas), std::string::npos) << run.out.substr(0, 800);
+  for (std::size_t i = 0; i < run.out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(run.out[i]);
+    const bool ownControl = b == '\n' || b == '\a' || b == '\f';
+    EXPECT_TRUE(ownControl || shownOnTerminal(std::string(1, run.out[i])) == std::string(1, run.out[i]))
+        << "control byte " << int{b} << " at " << i;
+  }
+  EXPECT_EQ(readFile(dir.file(c.reportName)), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ScreenControlsTest, testing::ValuesIn(screenControls()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The environment failing under the program: standard input that cannot be
+// read, a report reader or a screen that goes away, signals, and another
+// process playing with the scratch name.
+
+// Standard input that cannot be read ends the program as its end does, at
+// the first prompt, with one error line and status 1: never an abort.
+struct UnreadableInput {
+  const char* name;
+  std::string redirection;  // what the shell does to standard input
+  int error;
+};
+
+void PrintTo(const UnreadableInput& c, std::ostream* os) { printCaseName(c, os); }
+
+class UnreadableInputTest : public testing::TestWithParam<UnreadableInput> {};
+
+TEST_P(UnreadableInputTest, OneErrorLineAndStatusOne) {
+  TempDir dir;
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), kRunLimitSeconds, {"-c", maplogrPath() + " " + GetParam().redirection});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "MAPLOGR: CANNOT READ STANDARD INPUT: "s + std::strerror(GetParam().error) + "\n");
+  EXPECT_TRUE(run.out.ends_with("FILE NAME OF TEXT FILE TO BE GENERATED (.TXT): ? \n")) << tail(run.out);
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnreadableInputTest,
+                         testing::Values(UnreadableInput{"closed", "<&-", EBADF},
+                                         UnreadableInput{"a_folder", "< .", EISDIR},
+                                         // What nohup puts in place of a terminal.
+                                         UnreadableInput{"open_for_writing_only", "0>/dev/null", EBADF}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal hangs up at the WAD question. Under nohup (SIGHUP ignored)
+// the read fails with EIO: the error line, status 1, no report. Otherwise
+// SIGHUP ends the program, as it ends any program, and nothing is left
+// behind.
+TEST(HungUpTerminalTest, EndsWithTheErrorLineOrBySighup) {
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+    TempDir dir;
+    writeFile(dir.file("TINY.WAD"), tinyWad());
+    const ProgramEnd end = runUntilHangUp(maplogrPath(), "report.txt\rN\r", dir.path(),
+                                          "File to be examined (.WAD): ? ", ignored, kRunLimitSeconds);
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_FALSE(end.coreDumped);
+    if (ignored) {
+      EXPECT_EQ(end.exitStatus, 1);
+      EXPECT_EQ(end.err, "MAPLOGR: CANNOT READ STANDARD INPUT: "s + std::strerror(EIO) + "\n");
+    } else {
+      EXPECT_EQ(end.signal, SIGHUP);
+      EXPECT_EQ(end.err, "");
+    }
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"TINY.WAD"});
+  }
+}
+
+// A FIFO as the report file whose reader goes away while the program waits
+// to write: a failed write like any other, never SIGPIPE.
+TEST(ReportFifoTest, ReaderGoneWhileWritingGivesTheErrorLine) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  const std::string fifo = dir.file("report.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // The FIFO full before the program starts, so that its first write must
+  // wait, and the reader can go while it does.
+  const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'F');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  close(filler);
+
+  LiveProgram program(maplogrPath(), oneFileAnswers("report.fifo"), dir.path());
+  EXPECT_TRUE(program.waitUntilHolding(fifo, kRunLimitSeconds));
+  close(reader);
+  const ProgramEnd end = program.finish(kRunLimitSeconds);
+
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.err, "MAPLOGR: CANNOT WRITE REPORT FILE report.fifo: "s + std::strerror(EPIPE) + "\n");
+}
+
+// Screen output into a pipe whose reader has gone (`maplogr | head` after
+// head has ended): the program ends quietly with status 1, never by SIGPIPE,
+// and asks nothing more.
+TEST(ScreenGoneTest, EndsQuietlyWithStatusOne) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  LiveProgram program(maplogrPath(), oneFileAnswers("report.txt"), dir.path(), true);
+  const ProgramEnd end = program.finish(kRunLimitSeconds);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.err, "");
+  EXPECT_FALSE(fs::exists(dir.file("report.txt")));
+}
+
+// MANY.WAD: twenty levels, each with a start and a trooper, so that every
+// skill group of every level takes its ratio through the scratch file.
+Bytes manyWad() {
+  WadBuilder wad;
+  for (int map = 1; map <= 20; ++map) {
+    wad.level("MAP" + std::string(map < 10 ? "0" : "") + std::to_string(map), {{1}, {3004}}, {{11}}, {{9}}, 3);
+  }
+  return wad.build();
+}
+
+const std::string kManyAnswers = "report.txt\nN\nMANY.WAD\n7\nN\nN\n";
+
+// The report of MANY.WAD, from a run that nothing disturbs.
+std::string undisturbedManyReport() {
+  TempDir dir;
+  writeFile(dir.file("MANY.WAD"), manyWad());
+  const ProgramRun run = runProgram(maplogrPath(), kManyAnswers, dir.path(), kRunLimitSeconds);
+  EXPECT_EQ(run.exitStatus, 0);
+  return readFile(dir.file("report.txt"));
+}
+
+// Follows the scratch file through the stops of a traced run: which making
+// of it this is, and how many stops ago it appeared.
+struct ScratchWatch {
+  std::string path;
+  int made = 0;
+  int stopsSinceMade = -1;  // -1 while there is none
+
+  void step() {
+    const bool there = fs::exists(path);
+    if (there && stopsSinceMade < 0) {
+      ++made;
+      stopsSinceMade = 0;
+    } else if (there) {
+      ++stopsSinceMade;
+    } else {
+      stopsSinceMade = -1;
+    }
+  }
+};
+
+// An ending signal while the scratch file exists, at several points of a
+// long report and at several steps of the scratch file's life (the first,
+// right after it is made, falls where the signals are held back). The
+// program must end by that signal, with the scratch file gone and the
+// report a clean prefix of the undisturbed one.
+TEST(EndingSignalTest, ScratchFileRemovedAndReportACleanPrefix) {
+  const std::string whole = undisturbedManyReport();
+  struct Point {
+    int signal;
+    int scratchFile;  // which making of the scratch file
+    int stop;         // how many system-call stops after it appeared
+  };
+  const Point points[] = {{SIGINT, 1, 0},  {SIGTERM, 1, 3}, {SIGHUP, 1, 6},   {SIGINT, 5, 1}, {SIGTERM, 12, 4},
+                          {SIGHUP, 20, 2}, {SIGINT, 30, 5}, {SIGTERM, 45, 0}, {SIGHUP, 60, 3}};
+  for (const Point& point : points) {
+    SCOPED_TRACE("signal " + std::to_string(point.signal) + " at scratch file " + std::to_string(point.scratchFile) +
+                 ", stop " + std::to_string(point.stop));
+    TempDir dir;
+    writeFile(dir.file("MANY.WAD"), manyWad());
+    ScratchWatch scratch{dir.file("BZQVD9EC")};
+    bool sent = false;
+    const ProgramEnd end = runTraced(
+        maplogrPath(), kManyAnswers, dir.path(),
+        [&](pid_t pid) {
+          scratch.step();
+          sent = scratch.made == point.scratchFile && scratch.stopsSinceMade == point.stop;
+          if (sent) kill(pid, point.signal);
+          return sent;
+        },
+        kRunLimitSeconds);
+    ASSERT_TRUE(sent) << "the point was never reached";
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.signal, point.signal);
+    EXPECT_FALSE(end.coreDumped);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.insert(entry.path().filename().string());
+    names.erase("report.txt");
+    EXPECT_EQ(names, std::set<std::string>{"MANY.WAD"});
+    const std::string report = fs::exists(dir.file("report.txt")) ? readFile(dir.file("report.txt")) : "";
+    EXPECT_TRUE(whole.starts_with(report)) << "report of " << report.size() << " bytes is no prefix";
+  }
+}
+
+// Another process that can write the folder renames its own file onto the
+// scratch name while each scratch file is in use: the ratio is still the one
+// written, since it is read back through the file's own descriptor.
+TEST(ScratchFileTest, FileRenamedOverTheScratchNameCannotReachTheReport) {
+  const std::string whole = undisturbedManyReport();
+  TempDir dir;
+  writeFile(dir.file("MANY.WAD"), manyWad());
+  ScratchWatch scratch{dir.file("BZQVD9EC")};
+  int renamed = 0;
+  const ProgramEnd end = runTraced(
+      maplogrPath(), kManyAnswers, dir.path(),
+      [&](pid_t) {
+        scratch.step();
+        // A few system calls in: the text is being written or has been.
+        if (scratch.stopsSinceMade == 3) {
+          writeFile(dir.file("planted"), "RATIO IS : HACKED!\r\n"s);
+          if (rename(dir.file("planted").c_str(), scratch.path.c_str()) == 0) ++renamed;
+        }
+        // Past the last scratch file the program ends untraced (a leak check
+        // at its end cannot run traced).
+        return renamed == 60 && scratch.stopsSinceMade < 0;
+      },
+      kRunLimitSeconds);
+  EXPECT_EQ(end.exitStatus, 0);
+  EXPECT_EQ(end.err, "");
+  EXPECT_EQ(renamed, 60);
+  EXPECT_EQ(readFile(dir.file("report.txt")), whole);
 }
 
 }  // namespace

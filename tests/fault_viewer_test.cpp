@@ -4,10 +4,13 @@
 // that it ends, within bounded memory, and shows the well-formed part of a
 // damaged file exactly as it shows the same part of a sound one.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "support/fault_fixture.h"
+#include "support/live_program.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 
@@ -278,6 +282,115 @@ INSTANTIATE_TEST_SUITE_P(
         PauseEnd{"fast_after_the_reject_line", "TINY.WAD\n1\nN\nF\n\n\n\n\n", "REJECT HAS  3  BYTES.\n<enter>? \n"},
         PauseEnd{"after_a_redone_pause", "TINY.WAD\n1\nN\nF\n,\n", "<enter>? ,\nRedo from start\n<enter>? \n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Bytes a terminal could take as controls, 8-bit ones included, in entry
+// names, file names and echoed answers: shown as "?", 160 to 255 as they are.
+
+struct ScreenControls {
+  const char* name;
+  std::string wadName;  // in the folder, and as typed
+  Bytes wad;
+  std::string screenHas;
+};
+
+void PrintTo(const ScreenControls& c, std::ostream* os) { *os << c.name; }
+
+class ViewerScreenControlsTest : public testing::TestWithParam<ScreenControls> {};
+
+TEST_P(ViewerScreenControlsTest, ShownAsQuery) {
+  const ScreenControls& c = GetParam();
+  TempDir dir;
+  writeFile(dir.file(c.wadName), c.wad);
+  // Slow view: every entry is listed.
+  const ProgramRun run = runProgram(mapscopPath(), c.wadName + "\n1\nN\nS\n" + std::string(60, '\n'), dir.path(),
+                                    kRunLimitSeconds);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.out.find(c.screenHas), std::string::npos) << run.out.substr(0, 800);
+  for (std::size_t i = 0; i < run.out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(run.out[i]);
+    const bool control = b < 32 || b == 127 || (b >= 128 && b < 160);
+    EXPECT_TRUE(!control || b == '\n' || b == '\a' || b == '\f') << "control byte " << int{b} << " at " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ViewerScreenControlsTest,
+    testing::Values(
+        ScreenControls{"entry_name", "TINY.WAD",
+                       WadBuilder().lump("\x9b" "2J\x85\xa0", Bytes(5)).level("E1M1", {{1}, {3004}}).build(),
+                       " 5   ?2J?\xa0   \n<enter>? \n"},
+        ScreenControls{"echoed_name", "\x9bX\xa0.wad", tinyWad(),
+                       "(.WAD): ? ?X\xa0.wad\n"},
+        ScreenControls{"size_line", "\x9bX\xa0.wad", tinyWad(),
+                       "\f?X\xa0.WAD contains " + std::to_string(tinyWad().size()) + " bytes.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The environment failing under the viewer.
+
+// Standard input that cannot be read ends the viewer at its first prompt,
+// with one error line and status 1: never an abort.
+struct UnreadableInput {
+  const char* name;
+  std::string redirection;
+  int error;
+};
+
+void PrintTo(const UnreadableInput& c, std::ostream* os) { *os << c.name; }
+
+class ViewerUnreadableInputTest : public testing::TestWithParam<UnreadableInput> {};
+
+TEST_P(ViewerUnreadableInputTest, OneErrorLineAndStatusOne) {
+  TempDir dir;
+  const ProgramRun run =
+      runProgram("/bin/sh", "", dir.path(), kRunLimitSeconds, {"-c", mapscopPath() + " " + GetParam().redirection});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "MAPSCOP: CANNOT READ STANDARD INPUT: "s + std::strerror(GetParam().error) + "\n");
+  EXPECT_TRUE(run.out.ends_with("WAD File to be examined (.WAD): ? \n")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ViewerUnreadableInputTest,
+                         testing::Values(UnreadableInput{"closed", "<&-", EBADF},
+                                         UnreadableInput{"a_folder", "< /tmp", EISDIR},
+                                         UnreadableInput{"open_for_writing_only", "0>/dev/null", EBADF}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The terminal hangs up at a pause of the walk: under nohup the read fails
+// (the error line, status 1); otherwise SIGHUP ends the viewer. No core.
+TEST(ViewerHungUpTerminalTest, EndsWithTheErrorLineOrBySighup) {
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+    TempDir dir;
+    writeFile(dir.file("TINY.WAD"), tinyWad());
+    const ProgramEnd end =
+        runUntilHangUp(mapscopPath(), "TINY.WAD\r1\rN\rF\r", dir.path(), "bytes.\r\n<enter>? ", ignored, kRunLimitSeconds);
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_FALSE(end.coreDumped);
+    if (ignored) {
+      EXPECT_EQ(end.exitStatus, 1);
+      EXPECT_EQ(end.err, "MAPSCOP: CANNOT READ STANDARD INPUT: "s + std::strerror(EIO) + "\n");
+    } else {
+      EXPECT_EQ(end.signal, SIGHUP);
+      EXPECT_EQ(end.err, "");
+    }
+  }
+}
+
+// Screen output into a pipe whose reader has gone: the viewer ends quietly
+// with status 1, never by SIGPIPE.
+TEST(ViewerScreenGoneTest, EndsQuietlyWithStatusOne) {
+  TempDir dir;
+  writeFile(dir.file("TINY.WAD"), tinyWad());
+  LiveProgram program(mapscopPath(), fastAnswers(), dir.path(), true);
+  const ProgramEnd end = program.finish(kRunLimitSeconds);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.exitStatus, 1);
+  EXPECT_EQ(end.err, "");
+}
 
 }  // namespace
 }  // namespace maplog::test

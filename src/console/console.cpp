@@ -1,6 +1,9 @@
 #include "console/console.h"
 
+#include <ios>
+
 #include "console/line_input.h"
+#include "console/terminal_text.h"
 #include "platform/speaker.h"
 
 namespace maplog {
@@ -15,8 +18,7 @@ namespace {
 // compiler can test a whole text many bytes at a time.
 bool shownAsQuestionMark(char c, bool lineEndsKept) {
   const auto b = static_cast<unsigned char>(c);
-  const bool control = (b < 32) | (b == 127);
-  return control & !(lineEndsKept & (b == '\n'));
+  return isTerminalControl(b) & !(lineEndsKept & (b == '\n'));
 }
 
 }  // namespace
@@ -77,11 +79,26 @@ void Console::beep(int hertz, int ticks) {
   speaker_.tone(hertz, ticks);
 }
 
-void Console::flush() { out_.flush(); }
+void Console::flush() {
+  out_.flush();
+  if (!out_) outputFailed_ = true;
+}
 
 std::optional<std::string> Console::readLine() {
-  out_.flush();
-  if (!in_.good()) return std::nullopt;
+  flush();
+  if (outputFailed_ || !in_.good()) return std::nullopt;
+  try {
+    return readRawLine();
+  } catch (const std::ios_base::failure& failure) {
+    // A file stream reports a read error (EIO from a terminal that hung up,
+    // EISDIR, EBADF) by throwing, with the system's error as its code.
+    in_.setstate(std::ios::badbit);
+    inputFailure_ = failure.code().value() != 0 ? failure.code().message() : std::string(failure.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> Console::readRawLine() {
   // A line is kept only up to a cap and the rest of it is read and dropped,
   // so an endless line (standard input from a device such as /dev/zero)
   // cannot take all memory. No answer means anything at that length.

@@ -53,8 +53,16 @@ class Console {
 
   void flush();
 
+  // Why standard input could not be read (empty when it could): a read error
+  // ends the input at once, as its end does, the unfinished line dropped.
+  const std::string& inputFailure() const { return inputFailure_; }
+  // Whether the screen output could not be written (a closed pipe, a full
+  // disk); no question is asked after that, as at the end of input.
+  bool outputFailed() const { return outputFailed_; }
+
  private:
   std::optional<std::string> readLine();
+  std::optional<std::string> readRawLine();  // may throw what the stream throws
   // Writes text with its control bytes as "?", line ends too unless kept.
   void show(std::string_view text, bool lineEndsKept);
 
@@ -63,6 +71,8 @@ class Console {
   Speaker& speaker_;
   ConsoleMode mode_;
   int column_ = 1;
+  std::string inputFailure_;
+  bool outputFailed_ = false;
 };
 
 }  // namespace maplog

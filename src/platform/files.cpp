@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "platform/signals.h"
 
 namespace maplog {
 namespace {
@@ -161,52 +163,76 @@ std::optional<std::string> roundTripScratch(std::string_view preferredName, std:
                                             std::string& error) {
   // Created exclusively and never through a link, so an existing file of
   // that name, or a link planted there, is never opened, written or removed.
+  // Opened for reading too: the text is read back through the same
+  // descriptor, so nothing renamed into its place meanwhile can be read.
   std::string name(preferredName);
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    std::vector<char> pattern(name.begin(), name.end());
-    const std::string suffix = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-    pattern.push_back('\0');
-    fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) name = pattern.data();
+  int fd = -1;
+  {
+    // Created and named for removal on a signal as one step, so no signal
+    // can end the program with the file made but not yet named.
+    const EndingSignalsHeld held;
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+      std::vector<char> pattern(name.begin(), name.end());
+      const std::string suffix = ".XXXXXX";
+      pattern.insert(pattern.end(), suffix.begin(), suffix.end());
+      pattern.push_back('\0');
+      fd = mkostemp(pattern.data(), O_CLOEXEC);  // opened for reading and writing
+      if (fd >= 0) name = pattern.data();
+    }
+    if (fd >= 0) armScratchRemoval(name.c_str());
   }
   if (fd < 0) {
     error = "CANNOT CREATE SCRATCH FILE " + name + ": " + reason();
     return std::nullopt;
   }
+  // Closed and removed as one step, so a signal can never remove the name
+  // once it may have been given to another file.
+  const auto closeAndRemove = [&]() {
+    const EndingSignalsHeld held;
+    const bool closed = ::close(fd) == 0;
+    const std::string closeReason = closed ? std::string() : reason();
+    const bool removed = ::unlink(name.c_str()) == 0;
+    const std::string removeReason = removed ? std::string() : reason();
+    disarmScratchRemoval();
+    return std::pair{closeReason, removeReason};
+  };
+
   std::string text(line);
   text += "\r\n";
   std::string writeError;
-  bool written = writeAll(fd, text, writeError);
-  if (::close(fd) != 0 && written) {
-    writeError = reason();
-    written = false;
-  }
-  if (!written) {
+  if (!writeAll(fd, text, writeError)) {
+    closeAndRemove();
     error = "CANNOT WRITE SCRATCH FILE " + name + ": " + writeError;
-    ::unlink(name.c_str());
     return std::nullopt;
   }
 
-  // Read back through a fresh open, again never through a link.
   std::string back;
-  const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) {
-    error = "CANNOT READ SCRATCH FILE " + name + ": " + reason();
+  std::string readError;
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    readError = reason();
+  } else {
+    char buffer[256];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readError = reason();
+      if (n <= 0) break;
+      back.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  const auto [closeReason, removeReason] = closeAndRemove();
+  if (!closeReason.empty()) {
+    // A close that fails can mean the written text never reached the file.
+    error = "CANNOT WRITE SCRATCH FILE " + name + ": " + closeReason;
     return std::nullopt;
   }
-  char buffer[256];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    back.append(buffer, static_cast<std::size_t>(n));
-    if (static_cast<std::size_t>(n) < sizeof buffer) break;  // a short read of a regular file is its end
+  if (!readError.empty()) {
+    error = "CANNOT READ SCRATCH FILE " + name + ": " + readError;
+    return std::nullopt;
   }
-  ::close(in);
-  if (::unlink(name.c_str()) != 0) {
-    error = "CANNOT DELETE SCRATCH FILE " + name + ": " + reason();
+  if (!removeReason.empty()) {
+    error = "CANNOT DELETE SCRATCH FILE " + name + ": " + removeReason;
     return std::nullopt;
   }
   return lastLine(back);

@@ -30,6 +30,7 @@ std::optional<ListingName> ListingScanner::feed(std::uint8_t c) {
   if (blanks_ == 2 && c == kCarriageReturn) {
     prefix_ = token_;
     prefix_ += '\\';
+    prefixTooLong_ = token_.size() > longestWord_;
     token_.clear();
     blanks_ = 0;
     inHeader_ = false;
@@ -38,12 +39,19 @@ std::optional<ListingName> ListingScanner::feed(std::uint8_t c) {
   // A word is a WAD name as soon as any byte follows its ".WAD"; that byte
   // is spent on ending the name and is not looked at again.
   if (token_.ends_with(".WAD")) {
-    ListingName name{prefix_ + token_, token_};
+    ListingName name{prefix_ + token_, token_, prefixTooLong_ || token_.size() > longestWord_};
     token_.clear();
     return name;
   }
 
-  token_ += static_cast<char>(c);
+  if (token_.size() <= longestWord_) {
+    token_ += static_cast<char>(c);
+  } else {
+    // A word already too long keeps its first bytes and its last four, all
+    // that is needed to tell whether it ends in ".WAD".
+    token_.erase(token_.size() - 4, 1);
+    token_ += static_cast<char>(c);
+  }
   if (equalsUpper(token_, "DIRECTORY")) inHeader_ = true;
 
   // Within a header line only blanks part words, and they are counted to

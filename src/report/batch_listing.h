@@ -13,23 +13,39 @@
 // listing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/path_limit.h"
+
 namespace maplog {
+
+// The longest word the scan keeps whole: a longer word (or header folder)
+// is longer than any path this system can open, so it can name no file.
+inline constexpr std::size_t kLongestListedWord = kPathBytesLimit;
 
 struct ListingName {
   std::string path;         // folder of the last header line, then the name
   std::string displayName;  // the name as the listing spells it
+  // The word or its folder was longer than the scanner's longest word: only
+  // its first bytes and its ending ".WAD" are kept, and it names no file.
+  bool tooLong = false;
 
   bool operator==(const ListingName&) const = default;
 };
 
 class ListingScanner {
  public:
+  // Words longer than `longestWord` bytes are kept cut (see ListingName), so
+  // memory stays bounded for any listing. The bound is at least 16 bytes, so
+  // that the header word is always seen whole.
+  explicit ListingScanner(std::size_t longestWord = kLongestListedWord)
+      : longestWord_(longestWord < 16 ? 16 : longestWord) {}
+
   // Feeds the next byte of the listing; returns a WAD name when this byte
   // completes one.
   std::optional<ListingName> feed(std::uint8_t c);
@@ -40,6 +56,8 @@ class ListingScanner {
  private:
   std::string token_;   // bytes gathered since the last separator
   std::string prefix_;  // folder of the last header line, with a backslash
+  bool prefixTooLong_ = false;
+  std::size_t longestWord_;
   bool inHeader_ = false;
   int blanks_ = 0;      // blanks seen since the header word
 };

@@ -44,7 +44,9 @@ BatchEnd reportListedFile(Console& console, ReportRun& run, const ListingName& n
     if (askMultiplayer(console, run) == QuestionEnd::EndProgram) return BatchEnd::EndProgram;
   }
   choicesAsked = true;
-  const WalkEnd end = walkReportFile(console, run);
+  // A name longer than any path can name no file: missing, as is any name
+  // that cannot be opened.
+  const WalkEnd end = name.tooLong ? WalkEnd::Missing : walkReportFile(console, run);
   run.wadName.clear();
   run.wadFilePath.clear();
   switch (end) {

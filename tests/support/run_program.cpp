@@ -22,6 +22,8 @@ ProgramRun runProgram(const std::string& binary, const std::string& input, const
   }
   const pid_t pid = fork();
   if (pid == 0) {
+    // As a program started from a shell finds it: this process may ignore it.
+    signal(SIGPIPE, SIG_DFL);
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
