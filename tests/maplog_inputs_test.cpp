@@ -33,7 +33,7 @@ struct JsonRun {
 };
 
 JsonRun maplog(const std::string& dir, std::vector<std::string> args, const std::string& input = "",
-           const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}) {
   args.insert(args.begin(), {"--format", "json"});
   JsonRun run;
   run.program = runProgram(maplogPath(), input, dir, 30.0, args, environment);
@@ -82,9 +82,9 @@ TEST(MaplogFolders, SortedRecursiveWithLinksFifosAndOtherFilesLeftAlone) {
   writeFile(root + "/notes.txt", "not read");
   writeFile(root + "/music.mid", "not read");
   writeFile(dir.file("outside/x.wad"), smallWad(66));
-  fs::create_symlink(dir.file("outside/x.wad"), root + "/link.wad");   // a link to a file: followed
-  fs::create_symlink(root, root + "/loop");                            // a link to a folder: not followed
-  fs::create_symlink(dir.file("outside"), root + "/outside.wad");      // a link to a folder named .wad
+  fs::create_symlink(dir.file("outside/x.wad"), root + "/link.wad");  // a link to a file: followed
+  fs::create_symlink(root, root + "/loop");                           // a link to a folder: not followed
+  fs::create_symlink(dir.file("outside"), root + "/outside.wad");     // a link to a folder named .wad
   ASSERT_EQ(mkfifo((root + "/fifo.wad").c_str(), 0644), 0);           // would hang if opened
   writeArchive(root + "/pack.ZIP", ArchiveKind::Zip, {{"in.wad", smallWad(68)}});
 
@@ -209,13 +209,16 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   // A member over the limit (by its stated size), then one that goes on.
   writeZipOfZeros(dir.file("big.zip"), "big.wad", Bytes(wad.begin(), wad.begin() + 12), 3 << 20);
   writeArchive(dir.file("names.zip"), ArchiveKind::Zip,
-               {{"../../escape.wad", wad}, {"/abs/olute.wad", wad}, {"notwad.wad", Bytes{'n', 'o'}},
-                {"inner.zip", Bytes{}}, {"after.wad", wad}});
+               {{"../../escape.wad", wad},
+                {"/abs/olute.wad", wad},
+                {"notwad.wad", Bytes{'n', 'o'}},
+                {"inner.zip", Bytes{}},
+                {"after.wad", wad}});
   writeArchive(dir.file("inner.zip"), ArchiveKind::Zip, {{"deep.wad", wad}});
   writeArchive(dir.file("outer.zip"), ArchiveKind::Zip, {{"inner.zip", [&] {
-                                                           const std::string bytes = readFile(dir.file("inner.zip"));
-                                                           return Bytes(bytes.begin(), bytes.end());
-                                                         }()}});
+                                                            const std::string bytes = readFile(dir.file("inner.zip"));
+                                                            return Bytes(bytes.begin(), bytes.end());
+                                                          }()}});
   writeArchive(dir.file("empty.zip"), ArchiveKind::Zip, {});
   const std::string whole = readFile(dir.file("names.zip"));
   writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() / 2));
@@ -223,10 +226,10 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "big.zip", "names.zip", "outer.zip", "empty.zip"});
   EXPECT_EQ(run.program.exitStatus, 1) << run.program.err;
   const std::string tooBig = " !the member unpacks to more than 1048576 bytes (--max-member-size)";
-  EXPECT_EQ(sourcesOf(run.records),
-            (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad",
-                                      "names.zip:/abs/olute.wad", "names.zip:notwad.wad !not a WAD file",
-                                      "names.zip:after.wad"}));
+  EXPECT_EQ(
+      sourcesOf(run.records),
+      (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad", "names.zip:/abs/olute.wad",
+                                "names.zip:notwad.wad !not a WAD file", "names.zip:after.wad"}));
   // Member names never became paths.
   EXPECT_FALSE(fs::exists(dir.file("../escape.wad")));
   EXPECT_FALSE(fs::exists("/abs/olute.wad"));
@@ -236,6 +239,23 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   ASSERT_FALSE(cut.records.empty());
   EXPECT_EQ(cut.records.back()["kind"], "error");
   EXPECT_EQ(cut.records.back()["path"], "cut.zip");
+}
+
+// An encrypted member (made with zip's -P) cannot be unpacked without its
+// passphrase: one error record, and the next member is read.
+TEST(MaplogArchives, AnEncryptedMemberIsAnErrorAndTheNextGoesOn) {
+  TempDir dir;
+  writeFile(dir.file("secret.wad"), smallWad(3001));
+  writeFile(dir.file("open.wad"), smallWad(3002));
+  const ProgramRun zip = runProgram("/bin/sh", "", dir.path(), 30.0,
+                                    {"-c", "zip -q -P pass set.zip secret.wad && zip -q set.zip open.wad"});
+  ASSERT_EQ(zip.exitStatus, 0) << zip.err;
+  const JsonRun run = maplog(dir.path(), {"set.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(
+      sourcesOf(run.records),
+      (std::vector<std::string>{"set.zip:secret.wad !cannot unpack the member: Passphrase required for this entry",
+                                "set.zip:open.wad"}));
 }
 
 // 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as

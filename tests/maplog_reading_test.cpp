@@ -38,9 +38,9 @@ std::vector<std::string> levelNames(const WadFigures& figures) {
 
 TEST(MaplogLevelMarkers, OnlyExactEpisodeAndMapNames) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"E1M1", true},   {"E9M9", true},     {"MAP01", true},   {"MAP99", true},  {"E1M10", false},
-      {"MAP1", false},  {"MAP001", false},  {"MAPINFO", false}, {"e1m1", false}, {"map01", false},
-      {"EXM1", false},  {"E1MX", false},    {"MAPXX", false},  {"", false},      {"E1M", false},
+      {"E1M1", true},  {"E9M9", true},    {"MAP01", true},    {"MAP99", true}, {"E1M10", false},
+      {"MAP1", false}, {"MAP001", false}, {"MAPINFO", false}, {"e1m1", false}, {"map01", false},
+      {"EXM1", false}, {"E1MX", false},   {"MAPXX", false},   {"", false},     {"E1M", false},
   };
   for (const auto& [name, marker] : cases) EXPECT_EQ(isLevelMarker(name), marker) << name;
 }
@@ -49,11 +49,11 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
   const Bytes wad = WadBuilder()
                         .lump("PLAYPAL", Bytes(4))  // before any marker, and no level lump: no level
                         .level("MAP01", {{3001, 7}}, {{11}}, {{9}}, 8)
-                        .lump("MAPINFO")             // not a marker: still MAP01's
+                        .lump("MAPINFO")  // not a marker: still MAP01's
                         .lump("DEMO1")
                         .lump(std::string("E1M1\0XY", 7))  // a marker by its name up to the NUL
                         .lump("THINGS", thingsLump({{3004, 7}}))
-                        .lump("MAP02")               // a marker with no level lump: no level
+                        .lump("MAP02")  // a marker with no level lump: no level
                         .lump("ENDOOM")
                         .build();
   const WadFigures figures = read(wad);
@@ -66,9 +66,9 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
   // The level's entries, marker first, the lumps after its last one too.
   std::vector<std::string> entries;
   for (const DirEntry& e : map01.entries) entries.push_back(entryName(e));
-  EXPECT_EQ(entries, (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO",
-                                               "DEMO1"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                                      "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO", "DEMO1"}));
   ASSERT_EQ(map01.groups.size(), 3U);
   EXPECT_EQ(map01.groups[2].tally[Column::IMP], 1);
   EXPECT_EQ(map01.linedefs.exits, 1);
@@ -160,10 +160,20 @@ TEST(MaplogFiles, BothAnswersCountTheOtherMultiplayerAnswerWithItsEnds) {
 
 TEST(MaplogOptions, ByteSizes) {
   const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
-      {"1", 1},          {"1024", 1024},     {"1K", 1024},        {"1k", 1024},  {"3M", 3 << 20},
-      {"2G", 2LL << 30}, {"0", std::nullopt}, {"", std::nullopt}, {"M", std::nullopt},
-      {"1.5M", std::nullopt}, {"-1", std::nullopt}, {"1MB", std::nullopt},
-      {"99999999999999999999", std::nullopt}, {"9999999999G", std::nullopt},
+      {"1", 1},
+      {"1024", 1024},
+      {"1K", 1024},
+      {"1k", 1024},
+      {"3M", 3 << 20},
+      {"2G", 2LL << 30},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"M", std::nullopt},
+      {"1.5M", std::nullopt},
+      {"-1", std::nullopt},
+      {"1MB", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"9999999999G", std::nullopt},
   };
   for (const auto& [text, size] : cases) EXPECT_EQ(parseByteSize(text), size) << text;
 }
@@ -190,6 +200,10 @@ TEST(MaplogOptions, SkillsAndGroupsGiveTheDialoguesSkillChoice) {
 TEST(MaplogMessages, ErrorAndProgressLines) {
   EXPECT_EQ(errorLine("a\tb\x7f.zip", std::string("x\ny.wad"), "gone"), "maplog: a?b?.zip:x?y.wad: gone\n");
   EXPECT_EQ(errorLine("p.wad", std::nullopt, "not a WAD file"), "maplog: p.wad: not a WAD file\n");
+  // UTF-8 names stay readable; an 8-bit control, alone or as UTF-8, does not
+  // reach the terminal.
+  EXPECT_EQ(errorLine("\xc3\x9c" "bung.wad", std::nullopt, "x"), "maplog: \xc3\x9c" "bung.wad: x\n");
+  EXPECT_EQ(errorLine("a\x9b" "2J\xc2\x9b" "2J.wad", std::nullopt, "x"), "maplog: a\xef\xbf\xbd" "2J?2J.wad: x\n");
   EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
   EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
   EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");

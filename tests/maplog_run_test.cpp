@@ -94,8 +94,7 @@ TEST(MaplogExitStatus, OneWhenAnyFileFailsAndTheRestIsStillRead) {
   const ProgramRun good = maplog(dir.path(), {"--format", "json", "good.wad"});
   EXPECT_EQ(good.exitStatus, 0);
   EXPECT_EQ(good.err, "");
-  const ProgramRun mixed =
-      maplog(dir.path(), {"--format", "json", "missing.wad", "good.wad", "bad\x1b[2J.wad"});
+  const ProgramRun mixed = maplog(dir.path(), {"--format", "json", "missing.wad", "good.wad", "bad\x1b[2J.wad"});
   EXPECT_EQ(mixed.exitStatus, 1);
   const std::vector<json> records = parseJsonLines(mixed.out);
   ASSERT_EQ(records.size(), 4U);
@@ -137,9 +136,11 @@ TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
   // their members come out in order while the other jobs wait their turn.
   std::vector<ArchiveMember> many;
   for (int m = 0; m < 30; ++m) {
-    many.push_back({"m" + std::to_string(m) + ".wad",
-                    WadBuilder().level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1),
-                                                                         ThingRecord{3002, 7})).build()});
+    many.push_back(
+        {"m" + std::to_string(m) + ".wad",
+         WadBuilder()
+             .level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1), ThingRecord{3002, 7}))
+             .build()});
   }
   writeArchive(dir.file("set/0many.zip"), ArchiveKind::Zip, many);
   writeArchive(dir.file("set/zmany.tar.gz"), ArchiveKind::TarGz, many);

@@ -63,8 +63,8 @@ void FiguresCollector::finish() { finishLevel(); }
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   const ThingTallies things = things_;
-  const bool keep = holdsLevelLump_ &&
-                    (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
+  const bool keep =
+      holdsLevelLump_ && (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
   const bool textmap = textmap_;
   level_ = LevelFigures{};

@@ -25,9 +25,7 @@ bool writeAllTo(int fd, std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-bool writeStandardOutput(std::string_view bytes, std::string& error) {
-  return writeAllTo(STDOUT_FILENO, bytes, error);
-}
+bool writeStandardOutput(std::string_view bytes, std::string& error) { return writeAllTo(STDOUT_FILENO, bytes, error); }
 
 void writeStandardError(std::string_view bytes) {
   std::string ignored;
