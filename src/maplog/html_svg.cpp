@@ -74,110 +74,27 @@ class PathData {
   int penY_ = 0;
 };
 
-// A symbol of radius r around 0,0, per kind: starts and monsters round,
-// weapons and ammunition square, health and armour a cross, keys a diamond,
-// other pick-ups a triangle, so kinds differ in shape as well as colour.
-std::string symbolPath(ThingKind kind, int r) {
-  std::string d;
-  const auto add = [&](std::string_view text) { d += text; };
-  const auto n = [&](int v) { appendInt(d, v); };
-  switch (kind) {
-    case ThingKind::PlayerStart:
-    case ThingKind::Monster:
-      // A circle as two arcs.
-      add("M");
-      n(-r);
-      add(" 0a");
-      n(r);
-      add(" ");
-      n(r);
-      add(" 0 1 0 ");
-      n(2 * r);
-      add(" 0a");
-      n(r);
-      add(" ");
-      n(r);
-      add(" 0 1 0 ");
-      n(-2 * r);
-      add(" 0z");
-      break;
-    case ThingKind::WeaponOrAmmo: {
-      const int s = r * 4 / 5;
-      add("M");
-      n(-s);
-      add(" ");
-      n(-s);
-      add("h");
-      n(2 * s);
-      add("v");
-      n(2 * s);
-      add("h");
-      n(-2 * s);
-      add("z");
-      break;
-    }
-    case ThingKind::HealthOrArmour: {
-      const int a = r / 3;
-      add("M");
-      n(-a);
-      add(" ");
-      n(-r);
-      add("h");
-      n(2 * a);
-      add("v");
-      n(r - a);
-      add("h");
-      n(r - a);
-      add("v");
-      n(2 * a);
-      add("h");
-      n(a - r);
-      add("v");
-      n(r - a);
-      add("h");
-      n(-2 * a);
-      add("v");
-      n(a - r);
-      add("h");
-      n(a - r);
-      add("v");
-      n(-2 * a);
-      add("h");
-      n(r - a);
-      add("z");
-      break;
-    }
-    case ThingKind::BlueKey:
-    case ThingKind::YellowKey:
-    case ThingKind::RedKey:
-      add("M0 ");
-      n(-r);
-      add("L");
-      n(r);
-      add(" 0 0 ");
-      n(r);
-      add(" ");
-      n(-r);
-      add(" 0z");
-      break;
-    case ThingKind::OtherPickup:
-      add("M0 ");
-      n(-r);
-      add("L");
-      n(r);
-      add(" ");
-      n(r);
-      add(" ");
-      n(-r);
-      add(" ");
-      n(r);
-      add("z");
-      break;
-  }
-  return d;
-}
+// Each kind's symbol, drawn around 0,0 with a radius of 12 and scaled to the
+// level: starts and monsters round, weapons and ammunition square, health and
+// armour a cross, keys a diamond, other pick-ups a triangle, so that kinds
+// differ in shape as well as colour. In ThingKind's order.
+constexpr int kSymbolRadius = 12;
+constexpr std::array<std::string_view, kThingKindCount> kSymbolShapes{
+    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",                   // player start
+    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",                   // monster
+    "M-10-10h20v20h-20z",                                          // weapon or ammunition
+    "M-4-12h8v8h8v8h-8v8h-8v-8h-8v-8h8z",                          // health or armour
+    "M0-12 12 0 0 12-12 0z",                                       // blue key
+    "M0-12 12 0 0 12-12 0z",                                       // yellow key
+    "M0-12 12 0 0 12-12 0z",                                       // red key
+    "M0-12 12 12-12 12z",                                          // other pick-up
+};
 
+// The symbols at radius r (map units), scaled from the table's radius.
 void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
+  char scale[32];
+  const auto scaled = std::to_chars(scale, scale + sizeof scale, static_cast<double>(r) / kSymbolRadius,
+                                      std::chars_format::general, 6);
   out += "<defs>";
   for (int k = 0; k < kThingKindCount; ++k) {
     out += "<path id=\"";
@@ -185,7 +102,12 @@ void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
     out += 's';
     appendInt(out, k);
     out += "\" d=\"";
-    out += symbolPath(static_cast<ThingKind>(k), r);
+    out += kSymbolShapes[static_cast<std::size_t>(k)];
+    if (r != kSymbolRadius) {
+      out += "\" transform=\"scale(";
+      out.append(scale, scaled.ptr);
+      out += ')';
+    }
     out += "\"/>";
   }
   out += "</defs>";
@@ -278,8 +200,8 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
 }
 
 std::string symbolSample(ThingKind kind, std::string_view idPrefix) {
-  std::string out = "<svg class=\"sym\" viewBox=\"-20 -20 40 40\">";
-  appendSymbolDefs(out, idPrefix, 16);
+  std::string out = "<svg class=\"sym\" viewBox=\"-15 -15 30 30\">";
+  appendSymbolDefs(out, idPrefix, kSymbolRadius);
   out += "<g class=\"";
   out += kThingCssClasses[static_cast<std::size_t>(kind)];
   out += "\"><use href=\"#";
