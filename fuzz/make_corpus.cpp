@@ -197,7 +197,8 @@ void pageSeeds(const std::filesystem::path& folder) {
   Bytes missing = linedefs;
   test::putU16(missing, 2, 9);  // the first line's end vertex does not exist
   put(folder, "missing-vertex", withSelector(selector(3, true), level(vertexes, missing)));
-  put(folder, "vertexes-cut", withSelector(selector(1, false), level(Bytes(vertexes.begin(), vertexes.begin() + 7), linedefs)));
+  const Bytes cut(vertexes.begin(), vertexes.begin() + 7);
+  put(folder, "vertexes-cut", withSelector(selector(1, false), level(cut, linedefs)));
 }
 
 }  // namespace

@@ -8,15 +8,18 @@
 namespace maplog {
 
 inline constexpr std::string_view kPageStyle = R"css(
-body{font:14px/1.4 system-ui,sans-serif;margin:0 auto;max-width:1500px;padding:0 1em 2em;display:flex;flex-direction:column;color:#111;background:#f4f4f1}
+body{font:14px/1.4 system-ui,sans-serif;margin:0 auto;max-width:1500px;padding:0 1em 2em;
+display:flex;flex-direction:column;color:#111;background:#f4f4f1}
 header{order:-3}#contents{order:-2}#legend{order:-1}
 h1{margin:.6em 0 .2em}h2{margin:1em 0 .3em}h3{margin:.2em 0}
-#contents ol{margin:.2em 0;padding-left:1.5em}#contents ol ol{padding:0;display:flex;flex-wrap:wrap;gap:0 .8em;list-style:none}
+#contents ol{margin:.2em 0;padding-left:1.5em}
+#contents ol ol{padding:0;display:flex;flex-wrap:wrap;gap:0 .8em;list-style:none}
 #legend ul{display:flex;flex-wrap:wrap;gap:.2em 1.4em;list-style:none;padding:0;margin:.3em 0}
 #legend li{display:flex;align-items:center;gap:.4em}
 svg.sw{width:40px;height:12px}svg.sym{width:16px;height:16px}
 .wad{border-top:3px solid #555;margin-top:1.5em}
-.lv{background:#fff;border:1px solid #ccc;border-radius:6px;margin:1em 0;padding:.5em 1em;overflow-x:auto;content-visibility:auto;contain-intrinsic-size:auto 1600px}
+.lv{background:#fff;border:1px solid #ccc;border-radius:6px;margin:1em 0;padding:.5em 1em;overflow-x:auto;
+content-visibility:auto;contain-intrinsic-size:auto 1600px}
 .ch{display:flex;flex-wrap:wrap;align-items:center;gap:.3em 1.2em;margin:.3em 0}
 .ch fieldset{border:1px solid #ccc;border-radius:4px;padding:.1em .6em;margin:0}
 .shown{color:#444}
@@ -28,8 +31,10 @@ thead th{border-bottom:2px solid #999;vertical-align:bottom}
 .cn th{text-align:left}.cn th[colspan]{padding-top:.6em;color:#555}
 .lv[data-mp="0"] tbody[data-mp="1"],.lv[data-mp="1"] tbody[data-mp="0"]{display:none}
 .lv[data-g=e] .fig tr[data-g=e],.lv[data-g=m] .fig tr[data-g=m],.lv[data-g=h] .fig tr[data-g=h],
-.lv[data-g=e] .cn td:nth-child(2),.lv[data-g=m] .cn td:nth-child(3),.lv[data-g=h] .cn td:nth-child(4){background:#fff1b8;font-weight:600}
-svg.map{display:block;width:100%;height:auto;max-height:92vh;background:#fbfbf8;border:1px solid #ddd;margin-top:.4em}
+.lv[data-g=e] .cn td:nth-child(2),.lv[data-g=m] .cn td:nth-child(3),.lv[data-g=h] .cn td:nth-child(4){
+background:#fff1b8;font-weight:600}
+svg.map{display:block;width:100%;height:auto;max-height:92vh;background:#fbfbf8;border:1px solid #ddd;
+margin-top:.4em}
 .map>path,.sw>path{fill:none;vector-effect:non-scaling-stroke;stroke-linecap:round;stroke-linejoin:round}
 .l0{stroke:#1d1d1d;stroke-width:1.6px}.l1{stroke:#b9b9b9;stroke-width:1px}
 .l2{stroke:#0e9f2a;stroke-width:3.5px}.l3{stroke:#8a2be2;stroke-width:3.5px}
@@ -38,7 +43,8 @@ svg.map{display:block;width:100%;height:auto;max-height:92vh;background:#fbfbf8;
 defs path{stroke:#000;stroke-width:.7px;vector-effect:non-scaling-stroke}
 .k0{fill:#00c050}.k1{fill:#e00000}.k2{fill:#e08a00}.k3{fill:#00a8b0}
 .k4{fill:#2050ff}.k5{fill:#ffd400}.k6{fill:#ff3030}.k7{fill:#b050d0}
-.lv[data-g=e] .th>:not(.e),.lv[data-g=m] .th>:not(.m),.lv[data-g=h] .th>:not(.h),.lv[data-mp="0"] .th>.x{display:none}
+.lv[data-g=e] .th>:not(.e),.lv[data-g=m] .th>:not(.m),.lv[data-g=h] .th>:not(.h),
+.lv[data-mp="0"] .th>.x{display:none}
 )css";
 
 // Each panel's group buttons and multiplayer box set the panel's data-g and
@@ -74,7 +80,9 @@ inline constexpr std::string_view kPageScript = R"js(
     panel.setAttribute('data-mp', multiplayer.checked ? '1' : '0');
     var shown = panel.querySelector('.shown');
     if (!shown) return;
-    shown.textContent = 'On the map: ' + kinds.map(function (k) { return counted(panel, k[0]) + ' ' + k[1]; }).join(', ');
+    shown.textContent = 'On the map: ' + kinds.map(function (k) {
+      return counted(panel, k[0]) + ' ' + k[1];
+    }).join(', ');
   }
   var panels = Array.prototype.slice.call(document.querySelectorAll('.lv'));
   panels.forEach(function (panel) {
