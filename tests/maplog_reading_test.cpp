@@ -1,5 +1,5 @@
 // The reading of one WAD file into maplog's figures: how entries group into
-// levels, the level formats that are recognised and left uncounted, what is
+// levels, the level formats that are recognised, what is
 // not a WAD, the walk's notices, the other multiplayer answer, and the
 // command line's pure parts.
 #include <gtest/gtest.h>
@@ -87,7 +87,10 @@ TEST(MaplogLevels, LumpsBeforeAnyMarkerAreALevelWithoutAName) {
   EXPECT_EQ(figures.levels[0].entries.size(), 1U);
 }
 
-TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
+// A BEHAVIOR lump makes a level Hexen-format and TEXTMAP UDMF: each is read
+// by its format's rules (a 10-byte Doom-format THINGS record is no whole
+// Hexen-format record, and "x" is no TEXTMAP with a namespace).
+TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndReadByTheirFormat) {
   const WadFigures figures = read(WadBuilder()
                                       .level("MAP01", {{3001, 7}})
                                       .lump("BEHAVIOR", Bytes(16))
@@ -98,18 +101,72 @@ TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
                                       .level("MAP03", {{3002, 7}})
                                       .build());
   ASSERT_EQ(figures.levels.size(), 3U);
-  EXPECT_EQ(figures.levels[0].format, LevelFormat::Hexen);
-  EXPECT_EQ(figures.levels[1].format, LevelFormat::Udmf);
-  for (int i : {0, 1}) {
-    const LevelFigures& level = figures.levels[static_cast<std::size_t>(i)];
-    EXPECT_FALSE(level.counted);
-    EXPECT_FALSE(level.uncountedReason.empty());
-    EXPECT_TRUE(level.groups.empty());
-    EXPECT_FALSE(level.rejectBytes);
-  }
+  const LevelFigures& hexen = figures.levels[0];
+  EXPECT_EQ(hexen.format, LevelFormat::Hexen);
+  EXPECT_TRUE(hexen.counted);
+  ASSERT_EQ(hexen.groups.size(), 3U);
+  EXPECT_EQ(hexen.groups[0].tally[Column::IMP], 0);
+  EXPECT_EQ(hexen.rejectBytes, 0);
+  const LevelFigures& udmf = figures.levels[1];
+  EXPECT_EQ(udmf.format, LevelFormat::Udmf);
+  EXPECT_FALSE(udmf.counted);
+  EXPECT_EQ(udmf.uncountedReason, "TEXTMAP has no namespace");
+  EXPECT_TRUE(udmf.groups.empty());
+  EXPECT_FALSE(udmf.rejectBytes);
+  EXPECT_FALSE(udmf.extended);
+  EXPECT_EQ(figures.notices, (std::vector<std::string>{"MAP02: TEXTMAP 1:2: expected '=' or '{'"}));
   EXPECT_EQ(figures.levels[2].format, LevelFormat::Doom);
   EXPECT_TRUE(figures.levels[2].counted);
   EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);
+}
+
+// Lumps past a few MiB are read again in parts side by side: the parts add
+// up to the figures of one reading. A Doom-format level of Doom-format flags
+// has extended figures equal to the report's; a huge Hexen-format level counts
+// each of its records once, its boss end and its Hexen-only thing included.
+TEST(MaplogLevels, HugeLumpsCountTheSameInParts) {
+  std::vector<ThingRecord> things;
+  std::vector<LinedefRecord> lines;
+  std::vector<SectorRecord> sectors;
+  for (std::size_t i = 0; i < 600000; ++i) {
+    things.push_back({static_cast<std::uint16_t>(i % 7 == 0 ? 3001 : i % 5 == 0 ? 2012 : 3004),
+                      static_cast<std::uint16_t>(i % 16)});
+    lines.push_back({static_cast<std::uint16_t>(i % 13 == 0 ? 11 : i % 11 == 0 ? 97 : 0)});
+    sectors.push_back({static_cast<std::uint16_t>(i % 3 == 0 ? 9 : i % 4 == 0 ? 5 : 0)});
+  }
+  things.push_back({88, 7});
+  const WadFigures doom = read(WadBuilder().level("MAP30", things, lines, sectors).build());
+  ASSERT_EQ(doom.levels.size(), 1U);
+  const LevelFigures& level = doom.levels[0];
+  ASSERT_TRUE(level.extended);
+  ASSERT_EQ(level.extended->groups.size(), level.groups.size());
+  for (std::size_t g = 0; g < level.groups.size(); ++g) {
+    EXPECT_EQ(level.extended->groups[g].tally.counts, level.groups[g].tally.counts);
+  }
+  EXPECT_EQ(level.extended->linedefs.exits, level.linedefs.exits);
+  EXPECT_EQ(level.extended->linedefs.teleporters, level.linedefs.teleporters);
+  EXPECT_EQ(level.extended->sectors.secrets, level.sectors.secrets);
+  EXPECT_EQ(level.extended->sectors.damageAreas, level.sectors.damageAreas);
+  EXPECT_EQ(level.extended->sectors.ends, 1);
+  EXPECT_EQ(level.sectors.ends, 1);
+
+  std::vector<HexenThingRecord> hexenThings(300000, HexenThingRecord{3004});
+  hexenThings.push_back({88});
+  std::vector<HexenLinedefRecord> hexenLines(300000, HexenLinedefRecord{243});
+  std::vector<SectorRecord> hexenSectors(200000, SectorRecord{0x0400});
+  const WadFigures hexen = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  ASSERT_EQ(hexen.levels.size(), 1U);
+  const LevelFigures& h = hexen.levels[0];
+  ASSERT_TRUE(h.counted) << h.uncountedReason;
+  for (const GroupFigures& group : h.groups) EXPECT_EQ(group.tally[Column::HUM], 300000);
+  EXPECT_EQ(h.linedefs.exits, 300000);
+  EXPECT_EQ(h.sectors.secrets, 200000);
+  EXPECT_EQ(h.sectors.ends, 1);
+  hexenThings[250000] = {8020};
+  const WadFigures foreign = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  EXPECT_FALSE(foreign.levels[0].counted);
+  EXPECT_EQ(foreign.levels[0].uncountedReason,
+            "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom");
 }
 
 TEST(MaplogFiles, NotAWadAndDamagedWads) {

@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/level_formats.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_handlers.h"
+
+namespace maplog {
+class ReadOnlyFile;
+}
 
 namespace maplog {
 
@@ -22,8 +27,11 @@ std::string entryName(const DirEntry& entry);
 
 class FiguresCollector : public TallyHandlers {
  public:
-  // Levels and notices go to `out`.
-  FiguresCollector(const ReadRequest& request, WadFigures& out) : request_(request), out_(out) {}
+  // Levels and notices go to `out`. The file is the one walked: a
+  // Hexen-format or UDMF level, and every level's extended figures, are
+  // counted from its lumps when the level is complete.
+  FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
+      : request_(request), out_(out), formats_(file) {}
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -43,6 +51,8 @@ class FiguresCollector : public TallyHandlers {
 
   const ReadRequest& request_;
   WadFigures& out_;
+  LevelFormatCounter formats_;
+  LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry

@@ -19,7 +19,7 @@ std::string magicOf(const ReadOnlyFile& file) {
 
 // One walk of the file with the request's choices; levels and notices go to `out`.
 void collect(const ReadOnlyFile& file, const std::string& displayName, const ReadRequest& request, WadFigures& out) {
-  FiguresCollector collector(request, out);
+  FiguresCollector collector(request, out, file);
   walkWadFile(file, displayName, collector);
   collector.finish();
 }

@@ -114,7 +114,8 @@ void appendLevelStart(std::string& out, const LevelFigures& level, std::string_v
   appendCell(out, group, kMainColumns[kGroup], false);
 }
 
-void appendGroupRow(std::string& out, const LevelFigures& level, const GroupFigures& group, bool wide) {
+void appendGroupRow(std::string& out, const LevelFigures& level, const LinedefTally& linedefs,
+                    const SectorTally& sectors, const GroupFigures& group, bool wide) {
   appendLevelStart(out, level, groupName(group.group));
   appendNumberCell(out, monsterCount(group.tally), kMainColumns[kMonsters]);
   appendNumberCell(out, group.derived.health, kMainColumns[kHealth]);
@@ -127,13 +128,13 @@ void appendGroupRow(std::string& out, const LevelFigures& level, const GroupFigu
   }
   appendCell(out, ratio, kMainColumns[kRatio], false);
   appendNumberCell(out, keyCount(group.tally), kMainColumns[kKeys]);
-  appendNumberCell(out, level.linedefs.exits, kMainColumns[kExits]);
-  appendNumberCell(out, level.linedefs.secretExits, kMainColumns[kSecretExits]);
-  appendNumberCell(out, level.linedefs.crushers, kMainColumns[kCrushers]);
-  appendNumberCell(out, level.linedefs.teleporters, kMainColumns[kTeleporters]);
-  appendNumberCell(out, level.sectors.ends, kMainColumns[kEnds]);
-  appendNumberCell(out, level.sectors.secrets, kMainColumns[kSecrets]);
-  appendNumberCell(out, level.sectors.damageAreas, kMainColumns[kDamage]);
+  appendNumberCell(out, linedefs.exits, kMainColumns[kExits]);
+  appendNumberCell(out, linedefs.secretExits, kMainColumns[kSecretExits]);
+  appendNumberCell(out, linedefs.crushers, kMainColumns[kCrushers]);
+  appendNumberCell(out, linedefs.teleporters, kMainColumns[kTeleporters]);
+  appendNumberCell(out, sectors.ends, kMainColumns[kEnds]);
+  appendNumberCell(out, sectors.secrets, kMainColumns[kSecrets]);
+  appendNumberCell(out, sectors.damageAreas, kMainColumns[kDamage]);
   if (level.rejectBytes) {
     appendNumberCell(out, *level.rejectBytes, kMainColumns[kReject]);
   } else {
@@ -160,7 +161,7 @@ void appendFileName(std::string& out, const WadFigures& figures) {
 
 }  // namespace
 
-std::string textRecords(const WadFigures& figures, bool wide) {
+std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
   std::string out;
   appendFileName(out, figures);
   if (figures.error) {
@@ -174,7 +175,8 @@ std::string textRecords(const WadFigures& figures, bool wide) {
   out.append(", ");
   char digits[24];
   out.append(numberText(digits, static_cast<std::int64_t>(figures.levels.size())));
-  out.append(figures.levels.size() == 1 ? " level\n" : " levels\n");
+  out.append(figures.levels.size() == 1 ? " level" : " levels");
+  out.append(extended ? ", extended figures\n" : "\n");
   for (const std::string& notice : figures.notices) {
     out.append("  notice: ");
     appendShownSafely(out, notice);
@@ -194,11 +196,16 @@ std::string textRecords(const WadFigures& figures, bool wide) {
       endLine(out);
       continue;
     }
-    if (level.groups.empty()) {
+    // With `extended`, the rows show the extended figures in place of the report's.
+    const bool useExtended = extended && level.extended;
+    const std::vector<GroupFigures>& groups = useExtended ? level.extended->groups : level.groups;
+    const LinedefTally& linedefs = useExtended ? level.extended->linedefs : level.linedefs;
+    const SectorTally& sectors = useExtended ? level.extended->sectors : level.sectors;
+    if (groups.empty()) {
       appendLevelStart(out, level, "-");
       endLine(out);
     }
-    for (const GroupFigures& group : level.groups) appendGroupRow(out, level, group, wide);
+    for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
   }
   out.push_back('\n');
   return out;
