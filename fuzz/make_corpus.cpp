@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
   maplog::fuzz::otherFormatSeeds(root / "fuzz_report_walk");
   maplog::fuzz::reportSeeds(root / "fuzz_maplog_page");
   maplog::fuzz::pageSeeds(root / "fuzz_maplog_page");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_page");
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");
