@@ -16,10 +16,11 @@ struct FormatName {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatName, 3> kFormatNames{{
+constexpr std::array<FormatName, 4> kFormatNames{{
     {"text", OutputFormat::Text},
     {"json", OutputFormat::Json},
     {"csv", OutputFormat::Csv},
+    {"html", OutputFormat::Html},
 }};
 
 struct GroupName {
@@ -141,7 +142,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
              "(maplog index --help).");
   addInputOptions(app, line.input);
   std::string format = "text";
-  app.add_option("--format", format, "Output format: text (the default), json (JSON Lines) or csv")
+  app.add_option("--format", format,
+                 "Output format: text (the default), json (JSON Lines), csv or html (one page with every level drawn)")
       ->check(CLI::IsMember(formatNames()))
       ->type_name("FORMAT");
   int skill = 0;
@@ -160,6 +162,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.add_option("--map", line.mapPattern,
                  "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
       ->type_name("PATTERN");
+  app.add_option("-o,--output", line.outputFile, "Write to FILE (created or emptied) instead of standard output")
+      ->type_name("FILE");
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
   app.add_flag("--extended", line.output.extended,
                "Text: the figures with Boom's and MBF21's additions in place of the report's");
