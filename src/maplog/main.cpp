@@ -1,12 +1,25 @@
 // maplog: the figures of Doom and Doom II levels from the command line.
+#include <cstring>
 #include <exception>
 
+#include "maplog/index_options.h"
+#include "maplog/index_run.h"
 #include "maplog/options.h"
 #include "maplog/run.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   try {
+    if (argc > 1 && std::strcmp(argv[1], "index") == 0) {
+      const maplog::IndexParseOutcome parsed = maplog::parseIndexCommandLine(argc - 1, argv + 1);
+      if (!parsed.commandLine) {
+        std::string ignored;
+        maplog::writeStandardOutput(parsed.out, ignored);
+        maplog::writeStandardError(parsed.err);
+        return parsed.exitStatus;
+      }
+      return maplog::runIndex(*parsed.commandLine);
+    }
     const maplog::ParseOutcome parsed = maplog::parseCommandLine(argc, argv);
     if (!parsed.commandLine) {
       std::string ignored;

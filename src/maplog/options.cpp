@@ -138,6 +138,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   CLI::App app("Per-level and per-skill figures of Doom and Doom II WAD files, from files, folders and archives.",
                "maplog");
   app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
+  app.footer("maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
+             "(maplog index --help).");
   addInputOptions(app, line.input);
   std::string format = "text";
   app.add_option("--format", format,
