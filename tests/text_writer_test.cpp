@@ -113,6 +113,37 @@ TEST(TextWriter, RowsFitIn100ColumnsWithLargeFigures) {
   }
 }
 
+// A level that is not counted keeps within 100 columns too: its reason goes on
+// under the figures, broken between words; a word too long for a line (a
+// namespace is the file's own text) is written whole on a line of its own.
+TEST(TextWriter, ANotCountedLevelsReasonIsWrappedWithin100Columns) {
+  LevelFigures hexen = levelOf("MAP01", {});
+  hexen.format = LevelFormat::Hexen;
+  hexen.counted = false;
+  hexen.uncountedReason = "thing type 3000 (Polyobject Anchor) is Hexen's: the level is made for Hexen, not Doom";
+  LevelFigures udmf = levelOf("MAP02", {});
+  udmf.format = LevelFormat::Udmf;
+  udmf.counted = false;
+  const std::string longWord(120, 'A');
+  udmf.uncountedReason = "UDMF namespace \"\x1B" + longWord + "\" is not counted";
+  const std::string text = textOf(fileOf("a.wad", {hexen, udmf}));
+  EXPECT_EQ(text,
+            "a.wad: PWAD, 2 levels\n" + kHeader +
+                "MAP01    -      hexen level, not counted: thing type 3000 (Polyobject Anchor) is Hexen's: the level\n"
+                "                is made for Hexen, not Doom\n"
+                "MAP02    -      udmf level, not counted: UDMF namespace\n"
+                "                \"?" +
+                longWord +
+                "\"\n"
+                "                is not counted\n"
+                "\n");
+  for (const std::string& line : linesOf(text)) {
+    if (line.find(longWord) == std::string::npos) {
+      EXPECT_LE(line.size(), 100U) << line;
+    }
+  }
+}
+
 TEST(TextWriter, WideAddsTheCountsUnderTheReportsColumnNames) {
   const GroupFigures g =
       groupOf(Group::Hard, {{Column::Coop1, 1}, {Column::Deathmatch, 8}, {Column::SH4, 12}, {Column::BKE, 3}});
