@@ -2,6 +2,7 @@
 
 #include "maplog/driver.h"
 #include "maplog/messages.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -15,7 +16,7 @@ bool independentFiles(OutputFormat format) {
 
 }  // namespace
 
-int runMaplog(const CommandLine& line) {
+int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   std::vector<Source> sources;
   if (!findSources(line.input, sources)) return 1;
 
@@ -28,8 +29,9 @@ int runMaplog(const CommandLine& line) {
   std::unique_ptr<RecordWriter> writer = makeRecordWriter(line.output);
   bool anyFailed = false;
   std::string outputError;
+  bool readerGone = false;
   auto write = [&](std::string_view bytes) {
-    if (bytes.empty() || writeStandardOutput(bytes, outputError)) return true;
+    if (bytes.empty() || writeStandardOutput(bytes, outputError, &readerGone)) return true;
     return false;
   };
 
@@ -49,6 +51,9 @@ int runMaplog(const CommandLine& line) {
                 });
   }
   if (written) written = write(writer->end());
+  // The reading threads have ended and the progress line is cleared: a
+  // reader gone away ends the program quietly, as the shell expects.
+  if (!written && readerGone && brokenPipeEnds) endAsBrokenPipe();
   if (!written) {
     writeStandardError(errorLine("standard output", std::nullopt, outputError));
     return 1;

@@ -60,7 +60,8 @@ constexpr std::array<TextColumn, kMainColumnCount> kMainColumns{{
 // The width the rows keep within, and where a not-counted level's reason
 // goes on when it needs more lines: under the first figure.
 constexpr std::size_t kTextWidth = 100;
-constexpr auto kReasonIndent = static_cast<std::size_t>(kMainColumns[kLevel].width + 1 + kMainColumns[kGroup].width + 1);
+constexpr auto kReasonIndent =
+    static_cast<std::size_t>(kMainColumns[kLevel].width + 1 + kMainColumns[kGroup].width + 1);
 
 // The ratio column's words where there is no ratio.
 constexpr std::string_view kTimeBasedWord = "timed";
