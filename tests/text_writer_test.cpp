@@ -83,6 +83,19 @@ TEST(TextWriter, ErrorsAndFilesWithoutLevels) {
   EXPECT_EQ(textOf(fileOf("one.wad", {levelOf("E1M1", {})})), "one.wad: PWAD, 1 level\n" + kHeader + "E1M1     -\n\n");
 }
 
+// --hash: the file's MD5 and SHA-1 on a line of their own under its heading.
+TEST(TextWriter, HashesUnderTheHeading) {
+  WadFigures wad = fileOf("one.wad", {levelOf("E1M1", {})});
+  wad.md5 = "d41d8cd98f00b204e9800998ecf8427e";
+  wad.sha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+  wad.notices = {"DIRECTORY CUT"};
+  EXPECT_EQ(textOf(wad),
+            "one.wad: PWAD, 1 level\n"
+            "  md5 d41d8cd98f00b204e9800998ecf8427e  sha1 da39a3ee5e6b4b0d3255bfef95601890afd80709\n"
+            "  notice: DIRECTORY CUT\n" +
+                kHeader + "E1M1     -\n\n");
+}
+
 TEST(TextWriter, ControlBytesAndBadUtf8AreShownSafely) {
   // An escape sequence that would clear the screen, a bell, a C1 control
   // (U+009B, a terminal's one-byte CSI) and bytes that are not UTF-8.

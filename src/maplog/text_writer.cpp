@@ -227,6 +227,13 @@ std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
   out.append(numberText(digits, static_cast<std::int64_t>(figures.levels.size())));
   out.append(figures.levels.size() == 1 ? " level" : " levels");
   out.append(extended ? ", extended figures\n" : "\n");
+  if (figures.md5 && figures.sha1) {
+    out.append("  md5 ");
+    appendShownSafely(out, *figures.md5);
+    out.append("  sha1 ");
+    appendShownSafely(out, *figures.sha1);
+    out.push_back('\n');
+  }
   for (const std::string& notice : figures.notices) {
     out.append("  notice: ");
     appendShownSafely(out, notice);
