@@ -199,6 +199,53 @@ void otherFormatSeeds(const std::filesystem::path& folder) {
 }  // namespace
 }  // namespace maplog::fuzz
 
+namespace maplog::fuzz {
+namespace {
+
+// Levels with geometry for the pages: a square room and a side room, lines of
+// every class, sides facing a secret and a damaging sector, and things of
+// every kind with mixed skill and multiplayer flags; then the same level with
+// a line whose vertex is missing and with VERTEXES cut in the middle.
+void pageSeeds(const std::filesystem::path& folder) {
+  const auto words = [](std::initializer_list<std::uint16_t> values) {
+    Bytes out;
+    for (std::uint16_t v : values) test::appendU16(out, v);
+    return out;
+  };
+  const Bytes vertexes = words({0, 0, 256, 0, 256, 0xFF00, 0, 0xFF00, 512, 64});
+  Bytes sidedefs;
+  for (std::uint16_t sector : {0, 1, 2}) {
+    Bytes side(30, 0);
+    test::putU16(side, 28, sector);
+    sidedefs.insert(sidedefs.end(), side.begin(), side.end());
+  }
+  const Bytes linedefs = words({0, 1, 1, 0,  0, 0, 0xFFFF,  1, 2, 4, 0,  0, 0, 1,
+                                2, 3, 4, 52, 0, 0, 2,       3, 0, 1, 51, 0, 0, 0xFFFF,
+                                0, 4, 1, 97, 0, 2, 0xFFFF,  4, 1, 1, 73, 0, 0, 0xFFFF});
+  const Bytes things = words({10, 20, 90, 1, 7,   30, 0xFFC0, 0, 3001, 4,  40, 50, 0, 2012, 0x13,
+                              60, 70, 0, 40, 7,   80, 90, 0, 2028, 7,     1, 2, 0, 2022, 0,
+                              5, 5, 0, 2001, 0x17, 9, 9, 0, 6, 2,          7, 7, 0, 13, 1});
+  const auto level = [&](const Bytes& v, const Bytes& l) {
+    return WadBuilder()
+        .lump("MAP01")
+        .lump("THINGS", things)
+        .lump("LINEDEFS", l)
+        .lump("SIDEDEFS", sidedefs)
+        .lump("VERTEXES", v)
+        .lump("SECTORS", test::sectorsLump({{0}, {9}, {16}}))
+        .build();
+  };
+  put(folder, "room", withSelector(selector(7, false), level(vertexes, linedefs)));
+  Bytes missing = linedefs;
+  test::putU16(missing, 2, 9);  // the first line's end vertex does not exist
+  put(folder, "missing-vertex", withSelector(selector(3, true), level(vertexes, missing)));
+  const Bytes cut(vertexes.begin(), vertexes.begin() + 7);
+  put(folder, "vertexes-cut", withSelector(selector(1, false), level(cut, linedefs)));
+}
+
+}  // namespace
+}  // namespace maplog::fuzz
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
@@ -210,6 +257,9 @@ int main(int argc, char** argv) {
   maplog::fuzz::reportSeeds(root / "fuzz_maplog_file");
   maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_file");
   maplog::fuzz::otherFormatSeeds(root / "fuzz_report_walk");
+  maplog::fuzz::reportSeeds(root / "fuzz_maplog_page");
+  maplog::fuzz::pageSeeds(root / "fuzz_maplog_page");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_page");
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");

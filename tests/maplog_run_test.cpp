@@ -57,7 +57,7 @@ TEST(MaplogCommandLine, UsageErrorsGiveOneLineAndTheHintWithStatusTwo) {
       {{"--skill", "6", "x.wad"}, "--skill: Value 6 not in range 1 to 5"},
       {{"--skill", "2", "--groups", "easy", "x.wad"}, "--skill excludes --groups"},
       {{"--groups", "easy,nightmare", "x.wad"}, "--groups: not a list of easy, medium and hard: easy,nightmare"},
-      {{"--format", "xml", "x.wad"}, "--format: xml not in {text,json,csv}"},
+      {{"--format", "xml", "x.wad"}, "--format: xml not in {text,json,csv,html}"},
       {{"-j", "0", "x.wad"}, "--jobs: Value 0 not in range 1 to 1024"},
       {{"--max-member-size", "12X", "x.wad"}, "--max-member-size: not a size: 12X"},
       {{"--max-member-size", "0", "x.wad"}, "--max-member-size: not a size: 0"},

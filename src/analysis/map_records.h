@@ -1,14 +1,16 @@
-// The records of a level's THINGS, LINEDEFS and SECTORS lumps: each field's
-// offset within its record, read with the little-endian helpers of
-// le_bytes.h, never through casts or packed structs. Only the fields the
-// counts read are used; the others are named so that a record reads whole.
-// The Doom format's records, then the Hexen format's THINGS and LINEDEFS
-// (its SECTORS are the Doom format's).
+// The records of a level's lumps: each field's offset within its record,
+// read with the little-endian helpers of le_bytes.h, never through casts or
+// packed structs. The counts read only some fields; the others are named so
+// that a record reads whole. The Doom format's THINGS, LINEDEFS and SECTORS,
+// then the Hexen format's THINGS and LINEDEFS (its SECTORS are the Doom
+// format's), then the VERTEXES and SIDEDEFS that the drawing of a level reads,
+// with the decoders it reads every record through.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace maplog {
 
@@ -103,5 +105,70 @@ class RecordView {
 constexpr std::size_t recordsHolding(std::size_t bytes, std::size_t recordSize, std::size_t needed) {
   return bytes >= needed ? (bytes - needed) / recordSize + 1 : 0;
 }
+
+// A VERTEXES record, 4 bytes.
+struct VertexRecord {
+  static constexpr std::size_t kSize = 4;
+  static constexpr std::size_t kX = 0;  // signed 16-bit map position
+  static constexpr std::size_t kY = 2;
+};
+
+// A SIDEDEFS record, 30 bytes.
+struct SidedefRecord {
+  static constexpr std::size_t kSize = 30;
+  static constexpr std::size_t kXOffset = 0;        // signed 16-bit texture offsets
+  static constexpr std::size_t kYOffset = 2;
+  static constexpr std::size_t kUpperTexture = 4;   // 8 name characters
+  static constexpr std::size_t kLowerTexture = 12;  // 8 name characters
+  static constexpr std::size_t kMiddleTexture = 20; // 8 name characters
+  static constexpr std::size_t kSector = 28;        // unsigned 16-bit sector number
+};
+
+// A sidedef number of 0xFFFF means "no side".
+inline constexpr std::uint16_t kNoSidedef = 0xFFFF;
+
+// Line flag: the line has a sector on both sides.
+inline constexpr std::uint16_t kTwoSidedFlag = 0x0004;
+
+// Records as decoded for the drawing.
+struct MapVertex {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+struct MapLinedef {
+  std::uint16_t v1 = 0;  // start vertex number
+  std::uint16_t v2 = 0;  // end vertex number
+  std::uint16_t flags = 0;
+  std::uint16_t special = 0;
+  std::uint16_t tag = 0;
+  std::uint16_t right = kNoSidedef;  // sidedef number of the front side
+  std::uint16_t left = kNoSidedef;   // sidedef number of the back side
+};
+
+struct MapSidedef {
+  std::uint16_t sector = 0;  // the sector this side faces; textures are not kept
+};
+
+struct MapSector {
+  std::uint16_t special = 0;
+};
+
+struct MapThing {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint16_t angle = 0;
+  std::uint16_t type = 0;
+  std::uint16_t flags = 0;  // the high byte of a 9-byte part record is 0
+};
+
+// Each decoder takes a lump's bytes and returns its records, counting a part
+// record at the end exactly where the tallies count one: THINGS and SECTORS
+// by kBytesCounted, the others only whole.
+std::vector<MapVertex> decodeVertexes(std::span<const std::uint8_t> bytes);
+std::vector<MapLinedef> decodeLinedefs(std::span<const std::uint8_t> bytes);
+std::vector<MapSidedef> decodeSidedefs(std::span<const std::uint8_t> bytes);
+std::vector<MapSector> decodeSectors(std::span<const std::uint8_t> bytes);
+std::vector<MapThing> decodeThings(std::span<const std::uint8_t> bytes);
 
 }  // namespace maplog

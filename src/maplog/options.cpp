@@ -16,10 +16,11 @@ struct FormatName {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatName, 3> kFormatNames{{
+constexpr std::array<FormatName, 4> kFormatNames{{
     {"text", OutputFormat::Text},
     {"json", OutputFormat::Json},
     {"csv", OutputFormat::Csv},
+    {"html", OutputFormat::Html},
 }};
 
 struct GroupName {
@@ -139,7 +140,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
   addInputOptions(app, line.input);
   std::string format = "text";
-  app.add_option("--format", format, "Output format: text (the default), json (JSON Lines) or csv")
+  app.add_option("--format", format,
+                 "Output format: text (the default), json (JSON Lines), csv or html (one page with every level drawn)")
       ->check(CLI::IsMember(formatNames()))
       ->type_name("FORMAT");
   int skill = 0;
@@ -158,10 +160,12 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.add_option("--map", line.mapPattern,
                  "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
       ->type_name("PATTERN");
+  app.add_option("-o,--output", line.outputFile, "Write to FILE (created or emptied) instead of standard output")
+      ->type_name("FILE");
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
   app.add_flag("--extended", line.output.extended,
                "Text: the figures with Boom's and MBF21's additions in place of the report's");
-  app.add_flag("--hash", line.output.hash, "JSON and text: the MD5 and SHA-1 of each WAD file");
+  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text and pages; not CSV)");
 
   try {
     app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "maplog/figures_collector.h"
+#include "maplog/level_drawing_read.h"
 #include "maplog/wad_hash.h"
 #include "platform/files.h"
 #include "scanner/wad_walk.h"
@@ -60,6 +61,10 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
       figures.levels[i].otherAnswerGroups = std::move(again.levels[i].groups);
       figures.levels[i].otherAnswerSectors = again.levels[i].sectors;
     }
+  }
+  if (request.draw) {
+    // Drawn while the file is still open, from each level's own entries.
+    for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
   }
   if (request.hash) {
     if (std::optional<FileHashes> hashes = hashFile(file)) {
