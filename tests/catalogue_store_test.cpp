@@ -92,13 +92,13 @@ TEST_F(CatalogueStoreTest, MakesTheSchemaWithVersionWalAndTheCountsNamedAsInJson
   EXPECT_EQ(queryInt(check, "PRAGMA application_id"), kCatalogueApplicationId);
   EXPECT_EQ(queryText(check, "PRAGMA journal_mode"), "wal\n");
   EXPECT_EQ(queryText(check, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name"),
-            "extended_groups\nfiles\ngroups\nlevel_stats\nlevels\nruns\nsources\n");
+            "extended_groups\nextended_groups_differing\nfiles\ngroups\nlevel_stats\nlevels\nruns\nsources\n");
   // The groups tables' columns after the fixed ones are the 59 JSON names, in order.
   std::string expected;
   for (const ThingColumn& c : kThingColumns) expected += std::string(c.name) + "\n";
-  for (const char* table : {"groups", "extended_groups"}) {
-    EXPECT_EQ(queryText(check, "SELECT name FROM pragma_table_info('" + std::string(table) + "') WHERE cid >= " +
-                                   std::to_string(groupsFixedColumns().size()) + " ORDER BY cid"),
+  for (const char* table : {"groups", "extended_groups_differing", "extended_groups"}) {
+    EXPECT_EQ(queryText(check, "SELECT name FROM pragma_table_info('" + std::string(table) +
+                                   "') WHERE cid >= " + std::to_string(groupsFixedColumns().size()) + " ORDER BY cid"),
               expected)
         << table;
   }

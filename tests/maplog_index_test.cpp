@@ -159,6 +159,7 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
   EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE ends <> ends_multiplayer"), 0);
   EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE extended_exits <> exits OR extended_secrets <> secrets"),
             0);
+  EXPECT_GT(check.integerOf("SELECT count(*) FROM extended_groups_differing"), 0);
   EXPECT_GT(check.integerOf("SELECT count(*) FROM groups a JOIN groups b ON a.level = b.level AND a.skill_group = "
                             "b.skill_group AND a.multiplayer = 0 AND b.multiplayer = 1 WHERE a.ratio <> b.ratio"),
             0);

@@ -120,8 +120,9 @@ constexpr CatalogueTable kTables[] = {
     {"files", kFilesColumns, ", UNIQUE (source, member_bytes)", ""},
     {"levels", kLevelsColumns, ", UNIQUE (file, position)", ""},
     {"groups", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
-    // The groups counted by the extended rules, in the same columns.
-    {"extended_groups", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
+    // The groups counted by the extended rules whose counts differ from the
+    // report's, in the same columns; the view extended_groups completes them.
+    {"extended_groups_differing", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
 };
 
 // Besides the keys above (which also serve the cascades from files to levels
@@ -149,6 +150,14 @@ constexpr std::string_view kLevelStatsView =
     " CASE g.multiplayer WHEN 1 THEN l.ends_multiplayer ELSE l.ends END AS ends,"
     " l.secrets, l.damage_areas, l.reject_bytes"
     " FROM groups g JOIN levels l ON l.id = g.level JOIN files f ON f.id = l.file";
+
+// Every group counted by the extended rules: the differing rows, and the
+// report's own rows where the extended rules count the same (most levels:
+// storing each group twice would double a first run's writing).
+constexpr std::string_view kExtendedGroupsView =
+    "CREATE VIEW extended_groups AS SELECT * FROM extended_groups_differing UNION ALL SELECT * FROM groups g"
+    " WHERE NOT EXISTS (SELECT 1 FROM extended_groups_differing d WHERE d.level = g.level"
+    " AND d.skill_group = g.skill_group AND d.multiplayer = g.multiplayer)";
 
 const CatalogueTable& tableNamed(std::string_view name) {
   for (const CatalogueTable& table : kTables) {
@@ -185,6 +194,7 @@ std::string catalogueSchemaSql() {
   }
   for (const std::string_view index : kIndexes) sql += std::string(index) + ";\n";
   sql += std::string(kLevelStatsView) + ";\n";
+  sql += std::string(kExtendedGroupsView) + ";\n";
   sql += "PRAGMA application_id = " + std::to_string(kCatalogueApplicationId) + ";\n";
   sql += "PRAGMA user_version = " + std::to_string(kCatalogueSchemaVersion) + ";\n";
   return sql;

@@ -1,5 +1,6 @@
 #include "maplog/catalogue_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -83,7 +84,7 @@ struct CatalogueStore::Impl {
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
-    insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups")));
+    insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
     removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
@@ -101,15 +102,20 @@ struct CatalogueStore::Impl {
       Statement& groups = *insertGroupStatement;
       for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
       for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
-      Statement& extended = *insertExtendedGroupStatement;
-      if (level.extended) {
-        for (const GroupFigures& group : level.extended->groups) insertGroupRow(extended, levelId, group, multiplayer);
-      }
-      if (level.otherAnswerExtended) {
-        for (const GroupFigures& group : level.otherAnswerExtended->groups) {
-          insertGroupRow(extended, levelId, group, !multiplayer);
+      // Extended groups only where they count differently; the view
+      // extended_groups gives the report's rows for the rest.
+      const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
+                                      const std::vector<GroupFigures>& report, bool answer) {
+        if (!extended) return;
+        for (const GroupFigures& group : extended->groups) {
+          const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
+            return r.group == group.group && r.tally.counts == group.tally.counts;
+          });
+          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
         }
-      }
+      };
+      storeDiffering(level.extended, level.groups, multiplayer);
+      storeDiffering(level.otherAnswerExtended, level.otherAnswerGroups, !multiplayer);
     }
   }
 

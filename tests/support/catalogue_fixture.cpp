@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 constexpr std::uint16_t kTypes[] = {1,    2,    11,   3004, 9,    3001, 3002, 58,   3005, 69,   3003, 16,
                                     2001, 2002, 2003, 2007, 2008, 2048, 2049, 2011, 2012, 2014, 2015, 2018,
                                     2019, 83,   2013, 5,    6,    13,   2035, 2045, 88,   7};
-constexpr std::uint16_t kFlags[] = {7, 7, 7, 1, 2, 4, 3, 6, 7 | 16, 4 | 16, 0};
+// Friendly monsters (MBF's 128) are left out of the extended figures only.
+constexpr std::uint16_t kFlags[] = {7, 7, 7, 1, 2, 4, 3, 6, 7 | 16, 4 | 16, 0, 7 | 128};
 // Boom's exits (197, 198), generalized crusher (0x2F80) and sector bits
 // (secret 128, damage 96) too, so that the extended figures differ.
 constexpr std::uint16_t kLineSpecials[] = {0, 0, 0, 11, 51, 6, 97, 39, 52, 124, 197, 198, 0x2F80};
@@ -130,7 +131,8 @@ std::string dumpCatalogue(const std::string& database) {
   dump("groups", "SELECT f.path_bytes, f.member_bytes, l.position, " + columns("groups", "g") +
                      " FROM groups g JOIN levels l ON l.id = g.level JOIN files f ON f.id = l.file"
                      " ORDER BY f.path_bytes, f.member_bytes, l.position, g.skill_group, g.multiplayer");
-  dump("extended_groups", "SELECT f.path_bytes, f.member_bytes, l.position, " + columns("extended_groups", "g") +
+  dump("extended_groups", "SELECT f.path_bytes, f.member_bytes, l.position, " +
+                              columns("extended_groups_differing", "g") +
                               " FROM extended_groups g JOIN levels l ON l.id = g.level JOIN files f ON f.id = l.file"
                               " ORDER BY f.path_bytes, f.member_bytes, l.position, g.skill_group, g.multiplayer");
   return out;
