@@ -214,7 +214,7 @@ void openSchema(Database& db, const std::string& path) {
 }  // namespace
 
 CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedNs, const CatalogueOptions& options)
-    : path_(path), options_(options), impl_(std::make_unique<Impl>()), runStartedNs_(runStartedNs) {
+    : path_(path), options_(options), impl_(std::make_unique<Impl>()) {
   std::string reason;
   switch (FileLock::acquire(path, options.waitSeconds, impl_->lock, reason)) {
     case FileLock::Outcome::Locked: break;

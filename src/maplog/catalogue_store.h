@@ -115,7 +115,6 @@ class CatalogueStore {
   CatalogueOptions options_;
   std::unique_ptr<Impl> impl_;
   std::int64_t runId_ = 0;
-  std::int64_t runStartedNs_ = 0;
   std::optional<std::int64_t> sourceId_;  // the begun file's row
   SourceStat sourceStat_;
   std::unordered_set<std::int64_t> seenSources_;
