@@ -7,7 +7,16 @@ namespace maplog {
 void ExtendedLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level) {
   kind_ = kind;
   level_ = level;
-  parts_ = {};
+  // Only the kind's own counts are touched by the lump's chunks and added.
+  for (PartCounts& part : parts_) {
+    switch (kind) {
+      case LumpKind::Things: part.things = {}; break;
+      case LumpKind::Linedefs: part.linedefs = {}; break;
+      case LumpKind::Sectors: part.sectors = {}; break;
+      case LumpKind::Reject: break;
+    }
+    part.boss = {};
+  }
 }
 
 void ExtendedLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t part) {
@@ -24,9 +33,12 @@ void ExtendedLumpCounter::chunk(std::span<const std::uint8_t> records, std::size
 
 void ExtendedLumpCounter::lumpEnds(std::size_t partsCounted) {
   for (std::size_t p = 0; p < partsCounted; ++p) {
-    counts_.things += parts_[p].things;
-    counts_.linedefs += parts_[p].linedefs;
-    counts_.sectors += parts_[p].sectors;
+    switch (kind_) {
+      case LumpKind::Things: counts_.things += parts_[p].things; break;
+      case LumpKind::Linedefs: counts_.linedefs += parts_[p].linedefs; break;
+      case LumpKind::Sectors: counts_.sectors += parts_[p].sectors; break;
+      case LumpKind::Reject: break;
+    }
     boss_ |= parts_[p].boss;
   }
 }
