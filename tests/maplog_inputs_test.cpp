@@ -258,6 +258,57 @@ TEST(MaplogArchives, AnEncryptedMemberIsAnErrorAndTheNextGoesOn) {
                                 "set.zip:open.wad"}));
 }
 
+// A member whose bytes do not match their check value (one byte changed in a
+// stored zip member) is damaged: one error record, not figures read from the
+// wrong bytes, and the next member is read.
+TEST(MaplogArchives, AMemberFailingItsCheckIsAnErrorAndTheNextGoesOn) {
+  TempDir dir;
+  writeFile(dir.file("bad.wad"), smallWad(3001));
+  writeFile(dir.file("good.wad"), smallWad(3002));
+  const ProgramRun zip = runProgram("/bin/sh", "", dir.path(), 30.0, {"-c", "zip -q -0 set.zip bad.wad good.wad"});
+  ASSERT_EQ(zip.exitStatus, 0) << zip.err;
+  std::string bytes = readFile(dir.file("set.zip"));
+  // The first member's data follows its local header: 30 bytes, the name and
+  // the extra field; its last byte (in the directory) is changed.
+  const auto field = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  const std::size_t data = 30 + field(26) + field(28);
+  bytes[data + smallWad(3001).size() - 1] ^= 0x01;
+  writeFile(dir.file("set.zip"), bytes);
+  const JsonRun run = maplog(dir.path(), {"set.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  ASSERT_EQ(run.records.size(), 3U) << run.program.out;
+  EXPECT_EQ(run.records[0]["kind"], "error");
+  EXPECT_EQ(run.records[0]["member"], "bad.wad");
+  EXPECT_EQ(run.records[0]["error"].get<std::string>().rfind("cannot unpack the member: ZIP bad CRC", 0), 0U)
+      << run.records[0];
+  EXPECT_EQ(run.records[1]["kind"], "file");
+  EXPECT_EQ(run.records[1]["member"], "good.wad");
+  EXPECT_EQ(run.records[2]["kind"], "level");
+
+  // A deflated member that unpacks to more bytes than both its headers say:
+  // libarchive's reason, without the line end it carries.
+  const Bytes wad = smallWad(3001);
+  writeArchive(dir.file("sized.zip"), ArchiveKind::Zip, {{"short.wad", wad}, {"next.wad", wad}});
+  bytes = readFile(dir.file("sized.zip"));
+  const std::size_t claimed = wad.size() - 4;
+  for (const auto& [signature, offset] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+    const std::size_t at = bytes.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + offset + i] = static_cast<char>((claimed >> (8 * i)) & 0xff);
+  }
+  writeFile(dir.file("sized.zip"), bytes);
+  const JsonRun sized = maplog(dir.path(), {"sized.zip"});
+  EXPECT_EQ(sized.program.exitStatus, 1);
+  const std::string reason = "cannot unpack the member: ZIP uncompressed data is wrong size (read " +
+                             std::to_string(wad.size()) + ", expected " + std::to_string(claimed) + ")";
+  EXPECT_EQ(sourcesOf(sized.records),
+            (std::vector<std::string>{"sized.zip:short.wad !" + reason, "sized.zip:next.wad"}));
+  EXPECT_EQ(sized.program.err, "maplog: sized.zip:short.wad: " + reason + "\n");
+}
+
 // 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as
 // the UTF-8 bytes; a zip name that is not UTF-8 keeps its own bytes.
 TEST(MaplogArchives, UnicodeMemberNames) {

@@ -89,9 +89,14 @@ struct ArchiveFree {
 };
 using Archive = std::unique_ptr<archive, ArchiveFree>;
 
+// libarchive's message, without the line end some of its messages carry.
 std::string archiveError(archive* a, std::string_view fallback) {
   const char* text = archive_error_string(a);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
+  std::string_view message = text != nullptr ? std::string_view(text) : std::string_view();
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.remove_suffix(1);
+  }
+  return std::string(message.empty() ? fallback : message);
 }
 
 struct Unpacked {
@@ -113,7 +118,8 @@ Unpacked unpackMember(archive* a, std::int64_t limit) {
     const la_ssize_t n = archive_read_data(a, block.data(), block.size());
     if (n == 0) break;
     if (n < 0) {
-      if (n == ARCHIVE_WARN) continue;
+      // A warning here is a fault of the member's bytes (a zip member whose
+      // check value or size does not match): they are not the member's.
       result.error = "cannot unpack the member: " + archiveError(a, "unreadable data");
       result.fatal = n == ARCHIVE_FATAL;
       return result;

@@ -138,6 +138,8 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   CLI::App app("Per-level and per-skill figures of Doom and Doom II WAD files, from files, folders and archives.",
                "maplog");
   app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
+  app.footer("maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
+             "(maplog index --help).");
   addInputOptions(app, line.input);
   std::string format = "text";
   app.add_option("--format", format,
@@ -165,7 +167,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
   app.add_flag("--extended", line.output.extended,
                "Text: the figures with Boom's and MBF21's additions in place of the report's");
-  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file");
+  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text and pages; not CSV)");
 
   try {
     app.parse(argc, argv);

@@ -62,6 +62,7 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
     for (std::size_t i = 0; i < figures.levels.size() && i < again.levels.size(); ++i) {
       figures.levels[i].otherAnswerGroups = std::move(again.levels[i].groups);
       figures.levels[i].otherAnswerSectors = again.levels[i].sectors;
+      figures.levels[i].otherAnswerExtended = std::move(again.levels[i].extended);
     }
   }
   if (request.draw) {

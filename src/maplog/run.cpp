@@ -5,6 +5,7 @@
 #include "maplog/driver.h"
 #include "maplog/messages.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -18,7 +19,7 @@ bool independentFiles(OutputFormat format) {
 
 }  // namespace
 
-int runMaplog(const CommandLine& line) {
+int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   std::vector<Source> sources;
   if (!findSources(line.input, sources)) return 1;
 
@@ -48,9 +49,10 @@ int runMaplog(const CommandLine& line) {
 
   std::unique_ptr<RecordWriter> writer = makeRecordWriter(line.output);
   bool anyFailed = false;
+  bool readerGone = false;
   auto write = [&](std::string_view bytes) {
     if (bytes.empty()) return true;
-    return outputFile ? outputFile->write(bytes, outputError) : writeStandardOutput(bytes, outputError);
+    return outputFile ? outputFile->write(bytes, outputError) : writeStandardOutput(bytes, outputError, &readerGone);
   };
 
   // A writer whose bytes for one file depend on that file alone runs on the
@@ -70,6 +72,10 @@ int runMaplog(const CommandLine& line) {
   }
   if (written) written = write(writer->end());
   if (written && outputFile) written = outputFile->close(outputError);
+  // The reading threads have ended and the progress line is cleared: a
+  // reader of standard output gone away ends the program quietly, as the
+  // shell expects.
+  if (!written && readerGone && brokenPipeEnds) endAsBrokenPipe();
   if (!written) {
     writeStandardError(errorLine(outputName, std::nullopt, outputError));
     return 1;

@@ -63,6 +63,9 @@ struct LevelFigures {
   // or UDMF level, whose figures are already counted by its format's own
   // rules, the same as the figures above. None when the level is not counted.
   std::optional<ExtendedFigures> extended;
+  // The extended figures with the other multiplayer answer; filled together
+  // with otherAnswerGroups (the catalogue stores both).
+  std::optional<ExtendedFigures> otherAnswerExtended;
   // The level's directory entries, marker first, in directory order.
   std::vector<DirEntry> entries;
   std::shared_ptr<const LevelDrawing> drawing;
