@@ -57,10 +57,9 @@ TEST(MaplogExtendedReading, HugeLumpsReadInPartsCountAsTheirRecordsReadAtOnce) {
   constexpr long kCopies = 30000;
   TempDir dir;
   writeFile(dir.file("small.wad"), WadBuilder().level("MAP01", things, lines, sectors).build());
-  writeFile(dir.file("huge.wad"), WadBuilder()
-                                      .level("MAP01", times(things, kCopies), times(lines, kCopies),
-                                             times(sectors, kCopies))
-                                      .build());
+  writeFile(
+      dir.file("huge.wad"),
+      WadBuilder().level("MAP01", times(things, kCopies), times(lines, kCopies), times(sectors, kCopies)).build());
   for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--multiplayer"}}) {
     const std::vector<json> small = levelsIn(dir.path(), "small.wad", options);
     const std::vector<json> huge = levelsIn(dir.path(), "huge.wad", options);
