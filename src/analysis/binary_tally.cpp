@@ -65,8 +65,10 @@ constexpr std::array<bool, kColumnCount + 1> kMonsterSlots = [] {
 // Counts the things of `records` by `layout`. A friendly monster is counted
 // apart and dropped at the end, so no record needs a branch of its own.
 // With `foreignType`, the first type of Hexen's own is noted there.
-void tallyThingRecords(std::span<const std::uint8_t> records, const ThingLayout& layout, const Choices& choices,
-                       const LevelIdentity& level, ThingTallies& tallies, BossFlags& boss, std::int64_t* foreignType) {
+// The layout is a template argument so each record's key is computed inline.
+template <const ThingLayout& layout>
+void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
+                       ThingTallies& tallies, BossFlags& boss, std::int64_t* foreignType) {
   Lanes examined = 0;
   for (Group g : kGroups) {
     if (skillChoiceExamines(choices.skill, g)) examined |= lane(static_cast<unsigned>(g));
@@ -163,12 +165,12 @@ void tallySectorRecords(std::span<const std::uint8_t> records, const std::array<
 
 void tallyHexenThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
                       ThingTallies& tallies, BossFlags& boss, std::int64_t& foreignType) {
-  tallyThingRecords(records, kHexenThings, choices, level, tallies, boss, &foreignType);
+  tallyThingRecords<kHexenThings>(records, choices, level, tallies, boss, &foreignType);
 }
 
 void tallyThingsExtended(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
                          ThingTallies& tallies, BossFlags& boss) {
-  tallyThingRecords(records, kDoomThings, choices, level, tallies, boss, nullptr);
+  tallyThingRecords<kDoomThings>(records, choices, level, tallies, boss, nullptr);
 }
 
 void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {

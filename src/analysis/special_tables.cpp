@@ -41,6 +41,21 @@ void mark(SectorMarks& marks, SectorClass kind) {
   }
 }
 
+// A type's class by the generalized ranges' bits alone; None outside them.
+LineClass generalizedLineClass(std::int64_t special) {
+  const auto bits = static_cast<std::uint16_t>(special);
+  if (inRange(kGeneralizedCrushers, special)) return LineClass::Crusher;
+  if (inRange(kGeneralizedFloors, special)) {
+    return (bits & kGeneralizedCrushBit) != 0 ? LineClass::Crusher : LineClass::None;
+  }
+  if (inRange(kGeneralizedCeilings, special)) {
+    const unsigned target = (bits & kGeneralizedTargetMask) >> kGeneralizedTargetShift;
+    const bool crushes = (bits & kGeneralizedCrushBit) != 0 || target == kGeneralizedCeilingToFloor;
+    return crushes ? LineClass::Crusher : LineClass::None;
+  }
+  return LineClass::None;
+}
+
 }  // namespace
 
 LineClass hexenLineClass(std::int64_t special) {
@@ -61,17 +76,7 @@ SectorMarks zdoomSectorMarks(std::int64_t special) {
 LineClass boomLineClass(std::int64_t special) {
   if (special < 0 || special > 0xFFFF) return LineClass::None;
   if (const LineSpecialRow* row = findRow(kBoomLineSpecials, special)) return row->kind;
-  const auto bits = static_cast<std::uint16_t>(special);
-  if (inRange(kGeneralizedCrushers, special)) return LineClass::Crusher;
-  if (inRange(kGeneralizedFloors, special)) {
-    return (bits & kGeneralizedCrushBit) != 0 ? LineClass::Crusher : LineClass::None;
-  }
-  if (inRange(kGeneralizedCeilings, special)) {
-    const unsigned target = (bits & kGeneralizedTargetMask) >> kGeneralizedTargetShift;
-    const bool crushes = (bits & kGeneralizedCrushBit) != 0 || target == kGeneralizedCeilingToFloor;
-    return crushes ? LineClass::Crusher : LineClass::None;
-  }
-  return LineClass::None;
+  return generalizedLineClass(special);
 }
 
 SectorMarks boomSectorMarks(std::int64_t special) {
@@ -122,13 +127,13 @@ std::unique_ptr<std::array<T, N>> tableOf(Fill fill) {
 }  // namespace
 
 const std::array<LineClass, 65536>& boomLineClassTable() {
-  // The generalized ranges by their bits, then the rows: the same as
-  // boomLineClass for every value, without a row search for each.
+  // The generalized ranges by their bits, then the rows over them: the same
+  // as boomLineClass for every value, without a row search for each.
   static const auto table = [] {
     auto t = std::make_unique<std::array<LineClass, 65536>>();
     t->fill(LineClass::None);
     for (std::int64_t s = kGeneralizedCrushers.first; s <= kGeneralizedFloors.last; ++s) {
-      (*t)[static_cast<std::size_t>(s)] = boomLineClass(s);
+      (*t)[static_cast<std::size_t>(s)] = generalizedLineClass(s);
     }
     for (const LineSpecialRow& row : kBoomLineSpecials) (*t)[row.number] = row.kind;
     return t;

@@ -1,5 +1,7 @@
 #include "maplog/figures_collector.h"
 
+#include <utility>
+
 #include "maplog/level_formats.h"
 #include "platform/standard_streams.h"
 
@@ -65,6 +67,7 @@ void FiguresCollector::finish() { finishLevel(); }
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
+  LevelCounts extended = extended_.take();
   const bool keep = holdsLevelLump_ &&
                     (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -84,7 +87,7 @@ void FiguresCollector::finishLevel() {
     level.format = LevelFormat::Hexen;
     counts = formats_.hexen(level.entries, request_.choices, identity_);
   } else {
-    counts = formats_.extended(level.entries, request_.choices, identity_);
+    counts = std::move(extended);
   }
   for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/extended_lumps.h"
 #include "maplog/level_formats.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
@@ -28,10 +29,11 @@ std::string entryName(const DirEntry& entry);
 class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`. The file is the one walked: a
-  // Hexen-format or UDMF level, and every level's extended figures, are
-  // counted from its lumps when the level is complete.
+  // Hexen-format or UDMF level is counted from its lumps when the level is
+  // complete; a Doom-format level's extended figures come from the chunks the
+  // walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file) {}
+      : request_(request), out_(out), formats_(file), extended_(request.choices) {}
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -45,6 +47,7 @@ class FiguresCollector : public TallyHandlers {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
+  ChunkCounter* chunkCounter() override { return &extended_; }
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
@@ -52,6 +55,7 @@ class FiguresCollector : public TallyHandlers {
   const ReadRequest& request_;
   WadFigures& out_;
   LevelFormatCounter formats_;
+  ExtendedLumpCounter extended_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

@@ -23,11 +23,6 @@ std::optional<LumpKind> kindOf(const DirEntry& entry) {
   return std::nullopt;
 }
 
-void extendedThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
-                    ThingTallies& tallies, BossFlags& boss, std::int64_t&) {
-  tallyThingsExtended(records, choices, level, tallies, boss);
-}
-
 // What one part of a huge lump adds up to; parts add in order.
 struct PartCounts {
   ThingTallies things;
@@ -53,8 +48,6 @@ namespace {
 
 constexpr LevelFormatCounter::Rules kHexenRules{HexenThingRecord::kSize, HexenLinedefRecord::kSize, tallyHexenThings,
                                                 tallyHexenLinedefs, tallyZdoomSectors};
-constexpr LevelFormatCounter::Rules kExtendedRules{ThingRecord::kSize, LinedefRecord::kSize, extendedThings,
-                                                   tallyLinedefsExtended, tallySectorsExtended};
 
 }  // namespace
 
@@ -132,12 +125,6 @@ LevelCounts LevelFormatCounter::udmf(const std::vector<DirEntry>& entries, const
   none.counted = false;
   none.reason = "no TEXTMAP lump";
   return none;
-}
-
-LevelCounts LevelFormatCounter::extended(const std::vector<DirEntry>& entries, const Choices& choices,
-                                         const LevelIdentity& level) {
-  std::int64_t unused = 0;
-  return binary(entries, choices, level, kExtendedRules, unused);
 }
 
 }  // namespace maplog

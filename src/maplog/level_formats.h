@@ -1,9 +1,8 @@
 // The counting of a level that the walk's Doom-format handlers do not do:
-// the figures of a Hexen-format or UDMF level, and the extended figures of a
-// Doom-format level. The level's lumps are read again from the file, by their
-// directory entries, within the file's bytes: a small lump whole into one
-// buffer kept for the file, a huge one in chunks, in parts side by side as
-// the walk reads it.
+// the figures of a Hexen-format or UDMF level. The level's lumps are read
+// again from the file, by their directory entries, within the file's bytes: a
+// small lump whole into one buffer kept for the file, a huge one in chunks, in
+// parts side by side as the walk reads it.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +26,6 @@ class LevelFormatCounter {
   LevelCounts hexen(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
   // A UDMF level's figures from its first TEXTMAP lump.
   LevelCounts udmf(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
-  // A Doom-format level's extended figures from its THINGS, LINEDEFS and SECTORS lumps.
-  LevelCounts extended(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
 
   struct Rules;
 

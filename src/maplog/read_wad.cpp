@@ -1,6 +1,7 @@
 #include "maplog/read_wad.h"
 
 #include <cstring>
+#include <utility>
 
 #include "maplog/figures_collector.h"
 #include "maplog/level_drawing_read.h"
@@ -24,12 +25,11 @@ void collect(const ReadOnlyFile& file, const std::string& displayName, const Rea
   collector.finish();
 }
 
+bool isWadMagic(const std::string& magic) { return magic == "IWAD" || magic == "PWAD"; }
+
 }  // namespace
 
-bool hasWadMagic(const ReadOnlyFile& file) {
-  const std::string magic = magicOf(file);
-  return magic == "IWAD" || magic == "PWAD";
-}
+bool hasWadMagic(const ReadOnlyFile& file) { return isWadMagic(magicOf(file)); }
 
 WadFigures errorRecord(const std::string& path, const std::optional<std::string>& member, std::string error) {
   WadFigures figures;
@@ -41,12 +41,14 @@ WadFigures errorRecord(const std::string& path, const std::optional<std::string>
 
 WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std::optional<std::string>& member,
                    const ReadRequest& request) {
-  if (!hasWadMagic(file)) return errorRecord(path, member, "not a WAD file");
+  // One read of the magic both tests the file and names its type.
+  std::string magic = magicOf(file);
+  if (!isWadMagic(magic)) return errorRecord(path, member, "not a WAD file");
   WadFigures figures;
   figures.path = path;
   figures.member = member;
   figures.size = file.length();
-  figures.wadType = magicOf(file);
+  figures.wadType = std::move(magic);
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
 
