@@ -154,6 +154,95 @@ void lineSeeds(const std::filesystem::path& folder) {
   put(folder, "read-error", "\x03report.txt\nN\n\x9b" "2J\nTINY.W"s);
 }
 
+// TEXTMAP texts: a level of each counted namespace, an unknown one, and the
+// faults the reader must place and recover from.
+void udmfSeeds(const std::filesystem::path& folder) {
+  const std::string things =
+      "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; }\n"
+      "thing { type = 3004; skill1 = true; single = true; friend = true; }\n"
+      "thing { type = 9; skill3 = true; coop = true; dm = true; }\n"
+      "thing { type = 88; skill4 = true; single = true; }\n";
+  put(folder, "doom",
+      "namespace = \"doom\";\nlinedef { special = 197; v1 = 0; v2 = 1; sidefront = 0; }\n"
+      "linedef { special = 0x2F80; }\nsector { special = 160; texturefloor = \"FLOOR4_8\"; heightceiling = 128; }\n" +
+          things);
+  put(folder, "zdoom",
+      "namespace = \"zdoom\";\nlinedef { special = 243; playercross = true; }\n"
+      "linedef { special = 70; monstercross = true; arg0 = 1; }\nlinedef { special = 200; arg4 = 16; }\n"
+      "sector { special = 1024; secret = true; damageamount = 10; }\nvertex { x = -64.0; y = 1.5e2; }\n" +
+          things);
+  put(folder, "hexen", "namespace = \"hexen\";\nlinedef { special = 74; }\nthing { type = 8020; }\n" + things);
+  put(folder, "eternity", "namespace = \"eternity\";\nsector { special = 768; damageamount = 5; }\n" + things);
+  put(folder, "unknown-namespace", "namespace = \"strife\";\n" + things);
+  put(folder, "faults",
+      std::string_view("namespace = \"zdoom\"; // comment\nthing { type 1; skill1 = true }\n/* open comment\n"
+                       "sector { special = ; secret = \"unterminated\n} } { = ; 99999999999999999999 0x 1e (x) 'q'"));
+}
+
+// Levels of the other formats for the readings that count them (maplog's,
+// and the dialogues', which only name them): a Hexen-format level, a UDMF
+// level and a Boom level with generalized types.
+void otherFormatSeeds(const std::filesystem::path& folder) {
+  WadBuilder wad;
+  wad.identification("PWAD");
+  wad.level("MAP01", {{1}, {3004, 16 | 32 | 7}, {3001, 128 | 7}, {88, 256 | 7}}, {{197}, {0x2F80}, {0x6000 | 0x1000}},
+            {{0x80}, {0x1000 | 0x60}}, 4);
+  wad.hexenLevel("MAP30", {{1}, {88}, {3004, 0x0007}, {8020}}, {{243}, {200, {1, 8, 8, 0, 16}}, {70, {}, 2 << 10}},
+                 {{75}, {0x0600}});
+  wad.udmfLevel("MAP31",
+                "namespace = \"zdoom\";\nthing { type = 88; skill4 = true; single = true; }\n"
+                "linedef { special = 244; } sector { special = 0; secret = true; }\n");
+  put(folder, "three-formats-skill7", withSelector(selector(7, false), wad.build()));
+  put(folder, "three-formats-skill2-multi", withSelector(selector(2, true), wad.build()));
+}
+
+}  // namespace
+}  // namespace maplog::fuzz
+
+namespace maplog::fuzz {
+namespace {
+
+// Levels with geometry for the pages: a square room and a side room, lines of
+// every class, sides facing a secret and a damaging sector, and things of
+// every kind with mixed skill and multiplayer flags; then the same level with
+// a line whose vertex is missing and with VERTEXES cut in the middle.
+void pageSeeds(const std::filesystem::path& folder) {
+  const auto words = [](std::initializer_list<std::uint16_t> values) {
+    Bytes out;
+    for (std::uint16_t v : values) test::appendU16(out, v);
+    return out;
+  };
+  const Bytes vertexes = words({0, 0, 256, 0, 256, 0xFF00, 0, 0xFF00, 512, 64});
+  Bytes sidedefs;
+  for (std::uint16_t sector : {0, 1, 2}) {
+    Bytes side(30, 0);
+    test::putU16(side, 28, sector);
+    sidedefs.insert(sidedefs.end(), side.begin(), side.end());
+  }
+  const Bytes linedefs = words({0, 1, 1, 0,  0, 0, 0xFFFF,  1, 2, 4, 0,  0, 0, 1,
+                                2, 3, 4, 52, 0, 0, 2,       3, 0, 1, 51, 0, 0, 0xFFFF,
+                                0, 4, 1, 97, 0, 2, 0xFFFF,  4, 1, 1, 73, 0, 0, 0xFFFF});
+  const Bytes things = words({10, 20, 90, 1, 7,   30, 0xFFC0, 0, 3001, 4,  40, 50, 0, 2012, 0x13,
+                              60, 70, 0, 40, 7,   80, 90, 0, 2028, 7,     1, 2, 0, 2022, 0,
+                              5, 5, 0, 2001, 0x17, 9, 9, 0, 6, 2,          7, 7, 0, 13, 1});
+  const auto level = [&](const Bytes& v, const Bytes& l) {
+    return WadBuilder()
+        .lump("MAP01")
+        .lump("THINGS", things)
+        .lump("LINEDEFS", l)
+        .lump("SIDEDEFS", sidedefs)
+        .lump("VERTEXES", v)
+        .lump("SECTORS", test::sectorsLump({{0}, {9}, {16}}))
+        .build();
+  };
+  put(folder, "room", withSelector(selector(7, false), level(vertexes, linedefs)));
+  Bytes missing = linedefs;
+  test::putU16(missing, 2, 9);  // the first line's end vertex does not exist
+  put(folder, "missing-vertex", withSelector(selector(3, true), level(vertexes, missing)));
+  const Bytes cut(vertexes.begin(), vertexes.begin() + 7);
+  put(folder, "vertexes-cut", withSelector(selector(1, false), level(cut, linedefs)));
+}
+
 }  // namespace
 }  // namespace maplog::fuzz
 
@@ -166,8 +255,14 @@ int main(int argc, char** argv) {
   maplog::fuzz::reportSeeds(root / "fuzz_report_walk");
   // maplog's reading takes the same selector byte and image.
   maplog::fuzz::reportSeeds(root / "fuzz_maplog_file");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_file");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_report_walk");
+  maplog::fuzz::reportSeeds(root / "fuzz_maplog_page");
+  maplog::fuzz::pageSeeds(root / "fuzz_maplog_page");
+  maplog::fuzz::otherFormatSeeds(root / "fuzz_maplog_page");
   maplog::fuzz::viewerSeeds(root / "fuzz_viewer_walk");
   maplog::fuzz::listingSeeds(root / "fuzz_listing_scan");
   maplog::fuzz::lineSeeds(root / "fuzz_line_input");
+  maplog::fuzz::udmfSeeds(root / "fuzz_udmf_parser");
   return 0;
 }

@@ -85,11 +85,12 @@ TEST(JsonWriter, RecordsKeepTheirFieldsInTheirFixedOrder) {
       R"("monsters":5,"health_percent":20,"armor_percent":1,"monster_total":18,"firepower_total":217,)"
       R"("ratio":0.0829,"ratio_kind":"ratio"}},)"
       R"("linedefs":{"exits":1,"secret_exits":0,"crushers":2,"teleporters":3},)"
-      R"("sectors":{"ends":0,"secrets":5,"damage_areas":6},"reject_bytes":1234,"uncounted_reason":null})"
+      R"("sectors":{"ends":0,"secrets":5,"damage_areas":6},"reject_bytes":1234,"uncounted_reason":null,)"
+      R"("extended":null})"
       "\n"
       R"({"kind":"level","path":"maps/demo.zip","member":"pack/demo.wad","level":"MAP02","format":"hexen",)"
       R"("counted":false,"groups":null,"linedefs":null,"sectors":null,"reject_bytes":null,)"
-      R"("uncounted_reason":"Hexen format"})"
+      R"("uncounted_reason":"Hexen format","extended":null})"
       "\n";
   EXPECT_EQ(jsonOf(demoFile(), true), expected);
 }

@@ -38,8 +38,8 @@ struct ReportGroup {
 
 struct ReportEvent {
   LumpKind kind = LumpKind::Things;
-  std::vector<ReportGroup> groups;     // Things
-  std::vector<std::int64_t> numbers;   // the line's figures, for the other kinds
+  std::vector<ReportGroup> groups;    // Things
+  std::vector<std::int64_t> numbers;  // the line's figures, for the other kinds
 };
 
 std::vector<std::int64_t> numbersIn(const std::string& line) {
@@ -188,7 +188,8 @@ void compareLevel(const ExpectedLevel& expected, const json& level, const std::s
         ++thingsLumps;
         for (const ReportGroup& g : event.groups) {
           auto& sum = sums[g.group];
-          for (int c = 0; c < kColumnCount; ++c) sum[static_cast<std::size_t>(c)] += g.counts[static_cast<std::size_t>(c)];
+          for (int c = 0; c < kColumnCount; ++c)
+            sum[static_cast<std::size_t>(c)] += g.counts[static_cast<std::size_t>(c)];
         }
         break;
       case LumpKind::Linedefs:
@@ -249,8 +250,8 @@ void crossCheck(const std::string& wadPath, int skill, bool multiplayer) {
       "r.txt\nN\n" + wadPath + "\n" + std::to_string(skill) + "\n" + (multiplayer ? "Y" : "N") + "\nN\n";
   const ProgramRun report = runProgram(maplogrPath(), answers, dir.path(), 60.0);
   ASSERT_EQ(report.exitStatus, 0) << report.err;
-  const std::string groups[] = {"", "easy", "medium", "hard", "easy,medium", "medium,hard", "easy,hard",
-                                "easy,medium,hard"};
+  const std::string groups[] = {
+      "", "easy", "medium", "hard", "easy,medium", "medium,hard", "easy,hard", "easy,medium,hard"};
   std::vector<std::string> args{"--format", "json", "--groups", groups[skill], wadPath};
   if (multiplayer) args.push_back("--multiplayer");
   const ProgramRun maplog = runProgram(maplogPath(), "", dir.path(), 60.0, args);

@@ -14,7 +14,9 @@
 namespace maplog::test {
 namespace {
 
-std::string nameOf(const WadFigures& f) { return f.path.substr(f.path.rfind('/') + 1) + (f.member ? ":" + *f.member : ""); }
+std::string nameOf(const WadFigures& f) {
+  return f.path.substr(f.path.rfind('/') + 1) + (f.member ? ":" + *f.member : "");
+}
 
 class MaplogDriver : public ::testing::Test {
  protected:
@@ -49,9 +51,8 @@ TEST_F(MaplogDriver, RecordsOneByOneAndEachInputsEnd) {
           events.push_back(std::to_string(i) + " done");
           return true;
         });
-    EXPECT_EQ(events, (std::vector<std::string>{"0 a.wad", "0 done", "1 b.zip:x.wad", "1 b.zip:y.wad",
-                                                "1 b.zip:z.wad", "1 done", "2 done", "3 missing.wad", "3 done",
-                                                "4 d.wad", "4 done"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"0 a.wad", "0 done", "1 b.zip:x.wad", "1 b.zip:y.wad", "1 b.zip:z.wad",
+                                                "1 done", "2 done", "3 missing.wad", "3 done", "4 d.wad", "4 done"}));
   }
 }
 

@@ -33,7 +33,7 @@ struct JsonRun {
 };
 
 JsonRun maplog(const std::string& dir, std::vector<std::string> args, const std::string& input = "",
-           const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}) {
   args.insert(args.begin(), {"--format", "json"});
   JsonRun run;
   run.program = runProgram(maplogPath(), input, dir, 30.0, args, environment);
@@ -82,9 +82,9 @@ TEST(MaplogFolders, SortedRecursiveWithLinksFifosAndOtherFilesLeftAlone) {
   writeFile(root + "/notes.txt", "not read");
   writeFile(root + "/music.mid", "not read");
   writeFile(dir.file("outside/x.wad"), smallWad(66));
-  fs::create_symlink(dir.file("outside/x.wad"), root + "/link.wad");   // a link to a file: followed
-  fs::create_symlink(root, root + "/loop");                            // a link to a folder: not followed
-  fs::create_symlink(dir.file("outside"), root + "/outside.wad");      // a link to a folder named .wad
+  fs::create_symlink(dir.file("outside/x.wad"), root + "/link.wad");  // a link to a file: followed
+  fs::create_symlink(root, root + "/loop");                           // a link to a folder: not followed
+  fs::create_symlink(dir.file("outside"), root + "/outside.wad");     // a link to a folder named .wad
   ASSERT_EQ(mkfifo((root + "/fifo.wad").c_str(), 0644), 0);           // would hang if opened
   writeArchive(root + "/pack.ZIP", ArchiveKind::Zip, {{"in.wad", smallWad(68)}});
 
@@ -209,13 +209,16 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   // A member over the limit (by its stated size), then one that goes on.
   writeZipOfZeros(dir.file("big.zip"), "big.wad", Bytes(wad.begin(), wad.begin() + 12), 3 << 20);
   writeArchive(dir.file("names.zip"), ArchiveKind::Zip,
-               {{"../../escape.wad", wad}, {"/abs/olute.wad", wad}, {"notwad.wad", Bytes{'n', 'o'}},
-                {"inner.zip", Bytes{}}, {"after.wad", wad}});
+               {{"../../escape.wad", wad},
+                {"/abs/olute.wad", wad},
+                {"notwad.wad", Bytes{'n', 'o'}},
+                {"inner.zip", Bytes{}},
+                {"after.wad", wad}});
   writeArchive(dir.file("inner.zip"), ArchiveKind::Zip, {{"deep.wad", wad}});
   writeArchive(dir.file("outer.zip"), ArchiveKind::Zip, {{"inner.zip", [&] {
-                                                           const std::string bytes = readFile(dir.file("inner.zip"));
-                                                           return Bytes(bytes.begin(), bytes.end());
-                                                         }()}});
+                                                            const std::string bytes = readFile(dir.file("inner.zip"));
+                                                            return Bytes(bytes.begin(), bytes.end());
+                                                          }()}});
   writeArchive(dir.file("empty.zip"), ArchiveKind::Zip, {});
   const std::string whole = readFile(dir.file("names.zip"));
   writeFile(dir.file("cut.zip"), whole.substr(0, whole.size() / 2));
@@ -223,10 +226,10 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   const JsonRun run = maplog(dir.path(), {"--max-member-size", "1M", "big.zip", "names.zip", "outer.zip", "empty.zip"});
   EXPECT_EQ(run.program.exitStatus, 1) << run.program.err;
   const std::string tooBig = " !the member unpacks to more than 1048576 bytes (--max-member-size)";
-  EXPECT_EQ(sourcesOf(run.records),
-            (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad",
-                                      "names.zip:/abs/olute.wad", "names.zip:notwad.wad !not a WAD file",
-                                      "names.zip:after.wad"}));
+  EXPECT_EQ(
+      sourcesOf(run.records),
+      (std::vector<std::string>{"big.zip:big.wad" + tooBig, "names.zip:../../escape.wad", "names.zip:/abs/olute.wad",
+                                "names.zip:notwad.wad !not a WAD file", "names.zip:after.wad"}));
   // Member names never became paths.
   EXPECT_FALSE(fs::exists(dir.file("../escape.wad")));
   EXPECT_FALSE(fs::exists("/abs/olute.wad"));
@@ -236,6 +239,74 @@ TEST(MaplogArchives, FaultsGiveErrorRecordsAndTheOtherMembersGoOn) {
   ASSERT_FALSE(cut.records.empty());
   EXPECT_EQ(cut.records.back()["kind"], "error");
   EXPECT_EQ(cut.records.back()["path"], "cut.zip");
+}
+
+// An encrypted member (made with zip's -P) cannot be unpacked without its
+// passphrase: one error record, and the next member is read.
+TEST(MaplogArchives, AnEncryptedMemberIsAnErrorAndTheNextGoesOn) {
+  TempDir dir;
+  writeFile(dir.file("secret.wad"), smallWad(3001));
+  writeFile(dir.file("open.wad"), smallWad(3002));
+  const ProgramRun zip = runProgram("/bin/sh", "", dir.path(), 30.0,
+                                    {"-c", "zip -q -P pass set.zip secret.wad && zip -q set.zip open.wad"});
+  ASSERT_EQ(zip.exitStatus, 0) << zip.err;
+  const JsonRun run = maplog(dir.path(), {"set.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(
+      sourcesOf(run.records),
+      (std::vector<std::string>{"set.zip:secret.wad !cannot unpack the member: Passphrase required for this entry",
+                                "set.zip:open.wad"}));
+}
+
+// A member whose bytes do not match their check value (one byte changed in a
+// stored zip member) is damaged: one error record, not figures read from the
+// wrong bytes, and the next member is read.
+TEST(MaplogArchives, AMemberFailingItsCheckIsAnErrorAndTheNextGoesOn) {
+  TempDir dir;
+  writeFile(dir.file("bad.wad"), smallWad(3001));
+  writeFile(dir.file("good.wad"), smallWad(3002));
+  const ProgramRun zip = runProgram("/bin/sh", "", dir.path(), 30.0, {"-c", "zip -q -0 set.zip bad.wad good.wad"});
+  ASSERT_EQ(zip.exitStatus, 0) << zip.err;
+  std::string bytes = readFile(dir.file("set.zip"));
+  // The first member's data follows its local header: 30 bytes, the name and
+  // the extra field; its last byte (in the directory) is changed.
+  const auto field = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  const std::size_t data = 30 + field(26) + field(28);
+  bytes[data + smallWad(3001).size() - 1] ^= 0x01;
+  writeFile(dir.file("set.zip"), bytes);
+  const JsonRun run = maplog(dir.path(), {"set.zip"});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  ASSERT_EQ(run.records.size(), 3U) << run.program.out;
+  EXPECT_EQ(run.records[0]["kind"], "error");
+  EXPECT_EQ(run.records[0]["member"], "bad.wad");
+  EXPECT_EQ(run.records[0]["error"].get<std::string>().rfind("cannot unpack the member: ZIP bad CRC", 0), 0U)
+      << run.records[0];
+  EXPECT_EQ(run.records[1]["kind"], "file");
+  EXPECT_EQ(run.records[1]["member"], "good.wad");
+  EXPECT_EQ(run.records[2]["kind"], "level");
+
+  // A deflated member that unpacks to more bytes than both its headers say:
+  // libarchive's reason, without the line end it carries.
+  const Bytes wad = smallWad(3001);
+  writeArchive(dir.file("sized.zip"), ArchiveKind::Zip, {{"short.wad", wad}, {"next.wad", wad}});
+  bytes = readFile(dir.file("sized.zip"));
+  const std::size_t claimed = wad.size() - 4;
+  for (const auto& [signature, offset] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+    const std::size_t at = bytes.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + offset + i] = static_cast<char>((claimed >> (8 * i)) & 0xff);
+  }
+  writeFile(dir.file("sized.zip"), bytes);
+  const JsonRun sized = maplog(dir.path(), {"sized.zip"});
+  EXPECT_EQ(sized.program.exitStatus, 1);
+  const std::string reason = "cannot unpack the member: ZIP uncompressed data is wrong size (read " +
+                             std::to_string(wad.size()) + ", expected " + std::to_string(claimed) + ")";
+  EXPECT_EQ(sourcesOf(sized.records),
+            (std::vector<std::string>{"sized.zip:short.wad !" + reason, "sized.zip:next.wad"}));
+  EXPECT_EQ(sized.program.err, "maplog: sized.zip:short.wad: " + reason + "\n");
 }
 
 // 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as

@@ -1,5 +1,5 @@
 // The reading of one WAD file into maplog's figures: how entries group into
-// levels, the level formats that are recognised and left uncounted, what is
+// levels, the level formats that are recognised, what is
 // not a WAD, the walk's notices, the other multiplayer answer, and the
 // command line's pure parts.
 #include <gtest/gtest.h>
@@ -38,9 +38,9 @@ std::vector<std::string> levelNames(const WadFigures& figures) {
 
 TEST(MaplogLevelMarkers, OnlyExactEpisodeAndMapNames) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"E1M1", true},   {"E9M9", true},     {"MAP01", true},   {"MAP99", true},  {"E1M10", false},
-      {"MAP1", false},  {"MAP001", false},  {"MAPINFO", false}, {"e1m1", false}, {"map01", false},
-      {"EXM1", false},  {"E1MX", false},    {"MAPXX", false},  {"", false},      {"E1M", false},
+      {"E1M1", true},  {"E9M9", true},    {"MAP01", true},    {"MAP99", true}, {"E1M10", false},
+      {"MAP1", false}, {"MAP001", false}, {"MAPINFO", false}, {"e1m1", false}, {"map01", false},
+      {"EXM1", false}, {"E1MX", false},   {"MAPXX", false},   {"", false},     {"E1M", false},
   };
   for (const auto& [name, marker] : cases) EXPECT_EQ(isLevelMarker(name), marker) << name;
 }
@@ -49,11 +49,11 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
   const Bytes wad = WadBuilder()
                         .lump("PLAYPAL", Bytes(4))  // before any marker, and no level lump: no level
                         .level("MAP01", {{3001, 7}}, {{11}}, {{9}}, 8)
-                        .lump("MAPINFO")             // not a marker: still MAP01's
+                        .lump("MAPINFO")  // not a marker: still MAP01's
                         .lump("DEMO1")
                         .lump(std::string("E1M1\0XY", 7))  // a marker by its name up to the NUL
                         .lump("THINGS", thingsLump({{3004, 7}}))
-                        .lump("MAP02")               // a marker with no level lump: no level
+                        .lump("MAP02")  // a marker with no level lump: no level
                         .lump("ENDOOM")
                         .build();
   const WadFigures figures = read(wad);
@@ -66,9 +66,9 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
   // The level's entries, marker first, the lumps after its last one too.
   std::vector<std::string> entries;
   for (const DirEntry& e : map01.entries) entries.push_back(entryName(e));
-  EXPECT_EQ(entries, (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                               "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO",
-                                               "DEMO1"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                                      "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO", "DEMO1"}));
   ASSERT_EQ(map01.groups.size(), 3U);
   EXPECT_EQ(map01.groups[2].tally[Column::IMP], 1);
   EXPECT_EQ(map01.linedefs.exits, 1);
@@ -87,7 +87,10 @@ TEST(MaplogLevels, LumpsBeforeAnyMarkerAreALevelWithoutAName) {
   EXPECT_EQ(figures.levels[0].entries.size(), 1U);
 }
 
-TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
+// A BEHAVIOR lump makes a level Hexen-format and TEXTMAP UDMF: each is read
+// by its format's rules (a 10-byte Doom-format THINGS record is no whole
+// Hexen-format record, and "x" is no TEXTMAP with a namespace).
+TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndReadByTheirFormat) {
   const WadFigures figures = read(WadBuilder()
                                       .level("MAP01", {{3001, 7}})
                                       .lump("BEHAVIOR", Bytes(16))
@@ -98,18 +101,72 @@ TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndLeftUncounted) {
                                       .level("MAP03", {{3002, 7}})
                                       .build());
   ASSERT_EQ(figures.levels.size(), 3U);
-  EXPECT_EQ(figures.levels[0].format, LevelFormat::Hexen);
-  EXPECT_EQ(figures.levels[1].format, LevelFormat::Udmf);
-  for (int i : {0, 1}) {
-    const LevelFigures& level = figures.levels[static_cast<std::size_t>(i)];
-    EXPECT_FALSE(level.counted);
-    EXPECT_FALSE(level.uncountedReason.empty());
-    EXPECT_TRUE(level.groups.empty());
-    EXPECT_FALSE(level.rejectBytes);
-  }
+  const LevelFigures& hexen = figures.levels[0];
+  EXPECT_EQ(hexen.format, LevelFormat::Hexen);
+  EXPECT_TRUE(hexen.counted);
+  ASSERT_EQ(hexen.groups.size(), 3U);
+  EXPECT_EQ(hexen.groups[0].tally[Column::IMP], 0);
+  EXPECT_EQ(hexen.rejectBytes, 0);
+  const LevelFigures& udmf = figures.levels[1];
+  EXPECT_EQ(udmf.format, LevelFormat::Udmf);
+  EXPECT_FALSE(udmf.counted);
+  EXPECT_EQ(udmf.uncountedReason, "TEXTMAP has no namespace");
+  EXPECT_TRUE(udmf.groups.empty());
+  EXPECT_FALSE(udmf.rejectBytes);
+  EXPECT_FALSE(udmf.extended);
+  EXPECT_EQ(figures.notices, (std::vector<std::string>{"MAP02: TEXTMAP 1:2: expected '=' or '{'"}));
   EXPECT_EQ(figures.levels[2].format, LevelFormat::Doom);
   EXPECT_TRUE(figures.levels[2].counted);
   EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);
+}
+
+// Lumps past a few MiB are read again in parts side by side: the parts add
+// up to the figures of one reading. A Doom-format level of Doom-format flags
+// has extended figures equal to the report's; a huge Hexen-format level counts
+// each of its records once, its boss end and its Hexen-only thing included.
+TEST(MaplogLevels, HugeLumpsCountTheSameInParts) {
+  std::vector<ThingRecord> things;
+  std::vector<LinedefRecord> lines;
+  std::vector<SectorRecord> sectors;
+  for (std::size_t i = 0; i < 600000; ++i) {
+    things.push_back({static_cast<std::uint16_t>(i % 7 == 0 ? 3001 : i % 5 == 0 ? 2012 : 3004),
+                      static_cast<std::uint16_t>(i % 16)});
+    lines.push_back({static_cast<std::uint16_t>(i % 13 == 0 ? 11 : i % 11 == 0 ? 97 : 0)});
+    sectors.push_back({static_cast<std::uint16_t>(i % 3 == 0 ? 9 : i % 4 == 0 ? 5 : 0)});
+  }
+  things.push_back({88, 7});
+  const WadFigures doom = read(WadBuilder().level("MAP30", things, lines, sectors).build());
+  ASSERT_EQ(doom.levels.size(), 1U);
+  const LevelFigures& level = doom.levels[0];
+  ASSERT_TRUE(level.extended);
+  ASSERT_EQ(level.extended->groups.size(), level.groups.size());
+  for (std::size_t g = 0; g < level.groups.size(); ++g) {
+    EXPECT_EQ(level.extended->groups[g].tally.counts, level.groups[g].tally.counts);
+  }
+  EXPECT_EQ(level.extended->linedefs.exits, level.linedefs.exits);
+  EXPECT_EQ(level.extended->linedefs.teleporters, level.linedefs.teleporters);
+  EXPECT_EQ(level.extended->sectors.secrets, level.sectors.secrets);
+  EXPECT_EQ(level.extended->sectors.damageAreas, level.sectors.damageAreas);
+  EXPECT_EQ(level.extended->sectors.ends, 1);
+  EXPECT_EQ(level.sectors.ends, 1);
+
+  std::vector<HexenThingRecord> hexenThings(300000, HexenThingRecord{3004});
+  hexenThings.push_back({88});
+  std::vector<HexenLinedefRecord> hexenLines(300000, HexenLinedefRecord{243});
+  std::vector<SectorRecord> hexenSectors(200000, SectorRecord{0x0400});
+  const WadFigures hexen = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  ASSERT_EQ(hexen.levels.size(), 1U);
+  const LevelFigures& h = hexen.levels[0];
+  ASSERT_TRUE(h.counted) << h.uncountedReason;
+  for (const GroupFigures& group : h.groups) EXPECT_EQ(group.tally[Column::HUM], 300000);
+  EXPECT_EQ(h.linedefs.exits, 300000);
+  EXPECT_EQ(h.sectors.secrets, 200000);
+  EXPECT_EQ(h.sectors.ends, 1);
+  hexenThings[250000] = {8020};
+  const WadFigures foreign = read(WadBuilder().hexenLevel("MAP30", hexenThings, hexenLines, hexenSectors).build());
+  EXPECT_FALSE(foreign.levels[0].counted);
+  EXPECT_EQ(foreign.levels[0].uncountedReason,
+            "thing type 8020 (Wendigo) is Hexen's: the level is made for Hexen, not Doom");
 }
 
 TEST(MaplogFiles, NotAWadAndDamagedWads) {
@@ -160,10 +217,20 @@ TEST(MaplogFiles, BothAnswersCountTheOtherMultiplayerAnswerWithItsEnds) {
 
 TEST(MaplogOptions, ByteSizes) {
   const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
-      {"1", 1},          {"1024", 1024},     {"1K", 1024},        {"1k", 1024},  {"3M", 3 << 20},
-      {"2G", 2LL << 30}, {"0", std::nullopt}, {"", std::nullopt}, {"M", std::nullopt},
-      {"1.5M", std::nullopt}, {"-1", std::nullopt}, {"1MB", std::nullopt},
-      {"99999999999999999999", std::nullopt}, {"9999999999G", std::nullopt},
+      {"1", 1},
+      {"1024", 1024},
+      {"1K", 1024},
+      {"1k", 1024},
+      {"3M", 3 << 20},
+      {"2G", 2LL << 30},
+      {"0", std::nullopt},
+      {"", std::nullopt},
+      {"M", std::nullopt},
+      {"1.5M", std::nullopt},
+      {"-1", std::nullopt},
+      {"1MB", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"9999999999G", std::nullopt},
   };
   for (const auto& [text, size] : cases) EXPECT_EQ(parseByteSize(text), size) << text;
 }
@@ -190,6 +257,10 @@ TEST(MaplogOptions, SkillsAndGroupsGiveTheDialoguesSkillChoice) {
 TEST(MaplogMessages, ErrorAndProgressLines) {
   EXPECT_EQ(errorLine("a\tb\x7f.zip", std::string("x\ny.wad"), "gone"), "maplog: a?b?.zip:x?y.wad: gone\n");
   EXPECT_EQ(errorLine("p.wad", std::nullopt, "not a WAD file"), "maplog: p.wad: not a WAD file\n");
+  // UTF-8 names stay readable; an 8-bit control, alone or as UTF-8, does not
+  // reach the terminal.
+  EXPECT_EQ(errorLine("\xc3\x9c" "bung.wad", std::nullopt, "x"), "maplog: \xc3\x9c" "bung.wad: x\n");
+  EXPECT_EQ(errorLine("a\x9b" "2J\xc2\x9b" "2J.wad", std::nullopt, "x"), "maplog: a\xef\xbf\xbd" "2J?2J.wad: x\n");
   EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
   EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
   EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");

@@ -1,11 +1,14 @@
 // Whole maplog runs: the command line and its usage errors, exit statuses,
 // the same bytes for every number of jobs, hashes against the system's own
 // tools, --map, and no temporary file left behind, even after SIGKILL.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -54,7 +57,7 @@ TEST(MaplogCommandLine, UsageErrorsGiveOneLineAndTheHintWithStatusTwo) {
       {{"--skill", "6", "x.wad"}, "--skill: Value 6 not in range 1 to 5"},
       {{"--skill", "2", "--groups", "easy", "x.wad"}, "--skill excludes --groups"},
       {{"--groups", "easy,nightmare", "x.wad"}, "--groups: not a list of easy, medium and hard: easy,nightmare"},
-      {{"--format", "xml", "x.wad"}, "--format: xml not in {text,json,csv}"},
+      {{"--format", "xml", "x.wad"}, "--format: xml not in {text,json,csv,html}"},
       {{"-j", "0", "x.wad"}, "--jobs: Value 0 not in range 1 to 1024"},
       {{"--max-member-size", "12X", "x.wad"}, "--max-member-size: not a size: 12X"},
       {{"--max-member-size", "0", "x.wad"}, "--max-member-size: not a size: 0"},
@@ -94,8 +97,7 @@ TEST(MaplogExitStatus, OneWhenAnyFileFailsAndTheRestIsStillRead) {
   const ProgramRun good = maplog(dir.path(), {"--format", "json", "good.wad"});
   EXPECT_EQ(good.exitStatus, 0);
   EXPECT_EQ(good.err, "");
-  const ProgramRun mixed =
-      maplog(dir.path(), {"--format", "json", "missing.wad", "good.wad", "bad\x1b[2J.wad"});
+  const ProgramRun mixed = maplog(dir.path(), {"--format", "json", "missing.wad", "good.wad", "bad\x1b[2J.wad"});
   EXPECT_EQ(mixed.exitStatus, 1);
   const std::vector<json> records = parseJsonLines(mixed.out);
   ASSERT_EQ(records.size(), 4U);
@@ -118,6 +120,55 @@ TEST(MaplogExitStatus, OneWhenStandardOutputCannotBeWritten) {
   EXPECT_EQ(run.err, "maplog: standard output: No space left on device\n");
 }
 
+// `maplog DIR | head` on a terminal: the reader goes away while the progress
+// line shows. The program ends as a broken pipe ends it, with nothing said,
+// and the progress line is cleared, not left standing before the prompt.
+TEST(MaplogExitStatus, AReaderGoneAwayEndsQuietlyWithTheProgressLineCleared) {
+  TempDir dir;
+  for (const char* name : {"a.wad", "b.wad", "c.wad"}) {
+    writeFile(dir.file(name), WadBuilder().level("MAP01", {{1, 7}, {3001, 7}}).build());
+  }
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string side = ptsname(terminal);
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  close(output[0]);  // nobody reads standard output: the first write finds the reader gone
+  const std::string program = maplogPath();
+  const std::string folder = dir.path();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int err = open(side.c_str(), O_RDWR | O_NOCTTY);
+    const int in = open("/dev/null", O_RDONLY);
+    if (err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    signal(SIGPIPE, SIG_DFL);
+    execl(program.c_str(), program.c_str(), "-j", "1", folder.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(output[1]);
+  std::string shown;
+  char block[4096];
+  for (;;) {
+    const ssize_t n = read(terminal, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO once the program has ended and its side is closed
+    shown.append(block, static_cast<std::size_t>(n));
+  }
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  ASSERT_NE(shown.find(" of 3 files"), std::string::npos) << shown;  // the progress line was shown
+  const std::string clear = "\r\x1b[K";
+  ASSERT_GE(shown.size(), clear.size());
+  EXPECT_EQ(shown.substr(shown.size() - clear.size()), clear) << shown;
+  EXPECT_EQ(shown.find("maplog:"), std::string::npos) << shown;
+}
+
 // ---- the same bytes for every number of jobs -------------------------------------------------
 
 TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
@@ -137,9 +188,11 @@ TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
   // their members come out in order while the other jobs wait their turn.
   std::vector<ArchiveMember> many;
   for (int m = 0; m < 30; ++m) {
-    many.push_back({"m" + std::to_string(m) + ".wad",
-                    WadBuilder().level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1),
-                                                                         ThingRecord{3002, 7})).build()});
+    many.push_back(
+        {"m" + std::to_string(m) + ".wad",
+         WadBuilder()
+             .level("MAP01", std::vector<ThingRecord>(static_cast<std::size_t>(m * 300 + 1), ThingRecord{3002, 7}))
+             .build()});
   }
   writeArchive(dir.file("set/0many.zip"), ArchiveKind::Zip, many);
   writeArchive(dir.file("set/zmany.tar.gz"), ArchiveKind::TarGz, many);

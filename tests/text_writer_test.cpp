@@ -83,6 +83,19 @@ TEST(TextWriter, ErrorsAndFilesWithoutLevels) {
   EXPECT_EQ(textOf(fileOf("one.wad", {levelOf("E1M1", {})})), "one.wad: PWAD, 1 level\n" + kHeader + "E1M1     -\n\n");
 }
 
+// --hash: the file's MD5 and SHA-1 on a line of their own under its heading.
+TEST(TextWriter, HashesUnderTheHeading) {
+  WadFigures wad = fileOf("one.wad", {levelOf("E1M1", {})});
+  wad.md5 = "d41d8cd98f00b204e9800998ecf8427e";
+  wad.sha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+  wad.notices = {"DIRECTORY CUT"};
+  EXPECT_EQ(textOf(wad),
+            "one.wad: PWAD, 1 level\n"
+            "  md5 d41d8cd98f00b204e9800998ecf8427e  sha1 da39a3ee5e6b4b0d3255bfef95601890afd80709\n"
+            "  notice: DIRECTORY CUT\n" +
+                kHeader + "E1M1     -\n\n");
+}
+
 TEST(TextWriter, ControlBytesAndBadUtf8AreShownSafely) {
   // An escape sequence that would clear the screen, a bell, a C1 control
   // (U+009B, a terminal's one-byte CSI) and bytes that are not UTF-8.
@@ -110,6 +123,37 @@ TEST(TextWriter, RowsFitIn100ColumnsWithLargeFigures) {
   level.rejectBytes = 9999999;
   for (const std::string& line : linesOf(textOf(fileOf("a.wad", {level})))) {
     EXPECT_LE(line.size(), 100U) << line;
+  }
+}
+
+// A level that is not counted keeps within 100 columns too: its reason goes on
+// under the figures, broken between words; a word too long for a line (a
+// namespace is the file's own text) is written whole on a line of its own.
+TEST(TextWriter, ANotCountedLevelsReasonIsWrappedWithin100Columns) {
+  LevelFigures hexen = levelOf("MAP01", {});
+  hexen.format = LevelFormat::Hexen;
+  hexen.counted = false;
+  hexen.uncountedReason = "thing type 3000 (Polyobject Anchor) is Hexen's: the level is made for Hexen, not Doom";
+  LevelFigures udmf = levelOf("MAP02", {});
+  udmf.format = LevelFormat::Udmf;
+  udmf.counted = false;
+  const std::string longWord(120, 'A');
+  udmf.uncountedReason = "UDMF namespace \"\x1B" + longWord + "\" is not counted";
+  const std::string text = textOf(fileOf("a.wad", {hexen, udmf}));
+  EXPECT_EQ(text,
+            "a.wad: PWAD, 2 levels\n" + kHeader +
+                "MAP01    -      hexen level, not counted: thing type 3000 (Polyobject Anchor) is Hexen's: the level\n"
+                "                is made for Hexen, not Doom\n"
+                "MAP02    -      udmf level, not counted: UDMF namespace\n"
+                "                \"?" +
+                longWord +
+                "\"\n"
+                "                is not counted\n"
+                "\n");
+  for (const std::string& line : linesOf(text)) {
+    if (line.find(longWord) == std::string::npos) {
+      EXPECT_LE(line.size(), 100U) << line;
+    }
   }
 }
 

@@ -7,24 +7,32 @@
 namespace maplog {
 namespace {
 
-// Which low digits of the flags byte each group counts: its own skill bit, or
-// no skill bit at all (bit 3 alone has no effect).
-constexpr bool flagsSelect(std::uint8_t flags, Group group) {
-  const unsigned skillBits = flags & 0x07U;
-  if (skillBits == 0) return true;
-  return (skillBits & (1U << static_cast<unsigned>(group))) != 0;
-}
-
-// A multiplayer item has a high digit of exactly 1 (flags 16 to 31).
-constexpr bool isMultiplayerItem(std::uint8_t flags) { return (flags >> 4) == 1; }
-
 constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
 constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
 constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56, 94, 6, 25, 73, 77, 57, 74, 141, 49, 44, 72, 41, 43, 65, 55};
 constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
+constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
 constexpr std::uint8_t kEndSpecial = 11;
 constexpr std::uint8_t kSecretSpecial = 9;
-constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
+
+constexpr std::array<LineSpecialClass, 256> lineSpecialClasses() {
+  std::array<LineSpecialClass, 256> classes{};
+  for (std::uint8_t s : kExitSpecials) classes[s] = LineSpecialClass::Exit;
+  for (std::uint8_t s : kSecretExitSpecials) classes[s] = LineSpecialClass::SecretExit;
+  for (std::uint8_t s : kCrusherSpecials) classes[s] = LineSpecialClass::Crusher;
+  for (std::uint8_t s : kTeleporterSpecials) classes[s] = LineSpecialClass::Teleporter;
+  return classes;
+}
+constexpr std::array<LineSpecialClass, 256> kLineSpecialClasses = lineSpecialClasses();
+
+constexpr std::array<SectorSpecialClass, 256> sectorSpecialClasses() {
+  std::array<SectorSpecialClass, 256> classes{};
+  classes[kEndSpecial] = SectorSpecialClass::End;
+  classes[kSecretSpecial] = SectorSpecialClass::Secret;
+  for (std::uint8_t s : kDamageSpecials) classes[s] = SectorSpecialClass::DamagingFloor;
+  return classes;
+}
+constexpr std::array<SectorSpecialClass, 256> kSectorSpecialClasses = sectorSpecialClasses();
 
 // The record loops below run over lumps of any size, so they keep to loads and
 // adds: no branch on a record's bytes (levels mix types and specials freely,
@@ -43,12 +51,12 @@ constexpr std::int64_t laneValue(PackedCounts word, unsigned index, unsigned wid
 constexpr unsigned kThreeCountLaneBits = 21;
 
 // For each value of a thing's three skill bits, lane g set for every group g
-// whose flags test selects it.
+// whose skill bits select it.
 constexpr std::array<PackedCounts, 8> skillBitLanes() {
   std::array<PackedCounts, 8> lanes{};
   for (unsigned bits = 0; bits < 8; ++bits) {
     for (Group group : kGroups) {
-      if (flagsSelect(static_cast<std::uint8_t>(bits), group)) {
+      if (skillBitsSelect(static_cast<std::uint8_t>(bits), group)) {
         lanes[bits] |= lane(static_cast<unsigned>(group), kThreeCountLaneBits);
       }
     }
@@ -61,10 +69,11 @@ constexpr std::array<PackedCounts, 8> kSkillBitLanes = skillBitLanes();
 constexpr unsigned kLinedefLaneBits = 16;
 constexpr std::array<PackedCounts, 256> linedefLanes() {
   std::array<PackedCounts, 256> lanes{};
-  for (std::uint8_t s : kExitSpecials) lanes[s] = lane(0, kLinedefLaneBits);
-  for (std::uint8_t s : kSecretExitSpecials) lanes[s] = lane(1, kLinedefLaneBits);
-  for (std::uint8_t s : kCrusherSpecials) lanes[s] = lane(2, kLinedefLaneBits);
-  for (std::uint8_t s : kTeleporterSpecials) lanes[s] = lane(3, kLinedefLaneBits);
+  for (std::size_t s = 0; s < lanes.size(); ++s) {
+    const LineSpecialClass c = kLineSpecialClasses[s];
+    // Lane 0 exits, 1 secret exits, 2 crushers, 3 teleporters: the class's number less one.
+    if (c != LineSpecialClass::None) lanes[s] = lane(static_cast<unsigned>(c) - 1, kLinedefLaneBits);
+  }
   return lanes;
 }
 constexpr std::array<PackedCounts, 256> kLinedefLanes = linedefLanes();
@@ -72,9 +81,11 @@ constexpr std::array<PackedCounts, 256> kLinedefLanes = linedefLanes();
 // Sectors: ends, level secrets and damaging floors.
 constexpr std::array<PackedCounts, 256> sectorLanes() {
   std::array<PackedCounts, 256> lanes{};
-  lanes[kEndSpecial] = lane(0, kThreeCountLaneBits);
-  lanes[kSecretSpecial] = lane(1, kThreeCountLaneBits);
-  for (std::uint8_t s : kDamageSpecials) lanes[s] = lane(2, kThreeCountLaneBits);
+  for (std::size_t s = 0; s < lanes.size(); ++s) {
+    const SectorSpecialClass c = kSectorSpecialClasses[s];
+    // Lane 0 ends, 1 level secrets, 2 damaging floors: the class's number less one.
+    if (c != SectorSpecialClass::None) lanes[s] = lane(static_cast<unsigned>(c) - 1, kThreeCountLaneBits);
+  }
   return lanes;
 }
 constexpr std::array<PackedCounts, 256> kSectorLanes = sectorLanes();
@@ -109,6 +120,10 @@ constexpr std::size_t countedRecords(std::size_t bytes, std::size_t recordSize, 
 
 }  // namespace
 
+LineSpecialClass lineSpecialClass(std::uint8_t special) { return kLineSpecialClasses[special]; }
+
+SectorSpecialClass sectorSpecialClass(std::uint8_t special) { return kSectorSpecialClasses[special]; }
+
 bool skillChoiceExamines(int skill, Group group) {
   // Bit per group: easy 1, medium 2, hard 4.
   static constexpr std::array<unsigned, 8> kGroupsOfChoice{0, 1, 2, 4, 3, 6, 5, 7};
@@ -129,6 +144,8 @@ void tallyThings(std::span<const std::uint8_t> records, const Choices& choices, 
   std::array<PackedCounts, 256> groupLanes{};
   for (unsigned f = 0; f < 256; ++f) {
     const auto flags = static_cast<std::uint8_t>(f);
+    // groupCountsThing, made of the eight skill-bit values: a thing that is
+    // not dropped as a multiplayer item goes to the groups its skill bits select.
     const bool dropped = !choices.multiplayer && isMultiplayerItem(flags);
     groupLanes[f] = dropped ? 0 : kSkillBitLanes[flags & 0x07U] & examinedLanes;
   }

@@ -25,6 +25,25 @@ struct Choices {
 // 4 easy+medium, 5 medium+hard, 6 easy+hard, 7 all).
 bool skillChoiceExamines(int skill, Group group);
 
+// Whether a group's skill bits select a thing: the low three bits of its flags
+// byte hold its own bit, or none at all (bit 3 alone has no effect).
+constexpr bool skillBitsSelect(std::uint8_t flags, Group group) {
+  const unsigned skillBits = flags & 0x07U;
+  if (skillBits == 0) return true;
+  return (skillBits & (1U << static_cast<unsigned>(group))) != 0;
+}
+
+// A multiplayer item has a high digit of exactly 1 (flags 16 to 31).
+constexpr bool isMultiplayerItem(std::uint8_t flags) { return (flags >> 4) == 1; }
+
+// Whether an examined group counts a thing with this flags byte (the low byte
+// of the THINGS flags field) under the multiplayer answer. The thing tally's
+// tables are made from this one test, so a drawing that places the counted
+// things shows exactly what the tally counts.
+constexpr bool groupCountsThing(std::uint8_t flags, Group group, bool multiplayer) {
+  return (multiplayer || !isMultiplayerItem(flags)) && skillBitsSelect(flags, group);
+}
+
 // Episode and mission from the latest ExMy marker, map from the latest MAPxx.
 struct LevelIdentity {
   int episode = 0;
@@ -102,6 +121,11 @@ inline LinedefTally& operator+=(LinedefTally& into, const LinedefTally& part) {
   return into;
 }
 
+// What a line's special (the low byte, offset 6, which alone the tally reads)
+// makes it in the linedef figures.
+enum class LineSpecialClass : std::uint8_t { None, Exit, SecretExit, Crusher, Teleporter };
+LineSpecialClass lineSpecialClass(std::uint8_t special);
+
 // Classifies LINEDEFS records (14 bytes; a record counts when the low byte of
 // its special is present). Chunks as for tallyThings.
 void tallyLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally);
@@ -118,6 +142,10 @@ inline SectorTally& operator+=(SectorTally& into, const SectorTally& part) {
   into.damageAreas += part.damageAreas;
   return into;
 }
+
+// What a sector's special (the low byte, offset 22) makes it in the sector figures.
+enum class SectorSpecialClass : std::uint8_t { None, End, Secret, DamagingFloor };
+SectorSpecialClass sectorSpecialClass(std::uint8_t special);
 
 // Classifies SECTORS records (26 bytes; a record counts when its first 25 bytes
 // are present), turning raised boss flags into ends at the first record.

@@ -19,8 +19,10 @@ namespace {
 
 constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 constexpr std::size_t kUnpackBlock = std::size_t{1} << 16;
-// Headers that libarchive asks to be read again, at most this often in a row.
+// Headers that libarchive asks to be read again, or cannot use, at most this
+// often in a row: a damaged archive cannot keep the reading going forever.
 constexpr int kMaxRetries = 16;
+constexpr int kMaxFailedHeaders = 1024;
 
 bool endsWithNoCase(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
@@ -28,8 +30,8 @@ bool endsWithNoCase(std::string_view name, std::string_view suffix) {
                     [](char s, char n) { return s == ((n >= 'A' && n <= 'Z') ? static_cast<char>(n + 32) : n); });
 }
 
-constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip",   ".pk3",    ".pk7",    ".7z",     ".tar",
-                                                             ".tgz",   ".tar.gz", ".tar.xz", ".tar.bz2"};
+constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip", ".pk3",    ".pk7",    ".7z",     ".tar",
+                                                             ".tgz", ".tar.gz", ".tar.xz", ".tar.bz2"};
 
 // The archive formats read: every one libarchive knows but mtree, whose
 // entries name files on this machine's disk to be read in their place (and
@@ -87,9 +89,14 @@ struct ArchiveFree {
 };
 using Archive = std::unique_ptr<archive, ArchiveFree>;
 
+// libarchive's message, without the line end some of its messages carry.
 std::string archiveError(archive* a, std::string_view fallback) {
   const char* text = archive_error_string(a);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
+  std::string_view message = text != nullptr ? std::string_view(text) : std::string_view();
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.remove_suffix(1);
+  }
+  return std::string(message.empty() ? fallback : message);
 }
 
 struct Unpacked {
@@ -111,8 +118,9 @@ Unpacked unpackMember(archive* a, std::int64_t limit) {
     const la_ssize_t n = archive_read_data(a, block.data(), block.size());
     if (n == 0) break;
     if (n < 0) {
-      if (n == ARCHIVE_WARN) continue;
-      result.error = "damaged archive member: " + archiveError(a, "unreadable data");
+      // A warning here is a fault of the member's bytes (a zip member whose
+      // check value or size does not match): they are not the member's.
+      result.error = "cannot unpack the member: " + archiveError(a, "unreadable data");
       result.fatal = n == ARCHIVE_FATAL;
       return result;
     }
@@ -162,12 +170,17 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
   }
 
   int retries = 0;
+  int failedHeaders = 0;
   bool anyHeader = false;
   for (;;) {
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(a.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status == ARCHIVE_RETRY && ++retries <= kMaxRetries) continue;
+    if (status == ARCHIVE_FAILED && ++failedHeaders > kMaxFailedHeaders) {
+      handle(errorRecord(path, std::nullopt, "damaged archive: too many unusable member headers in a row"));
+      return reading;
+    }
     if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
       if (!anyHeader && archive_format(a.get()) == 0) {
         reading.reason = archiveError(a.get(), "not an archive");
@@ -181,8 +194,17 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
     retries = 0;
     anyHeader = true;
     reading.recognised = true;
-    if (status == ARCHIVE_FAILED) continue;  // this header is unusable; the next one may be fine
     const char* name = archive_entry_pathname(entry);
+    if (status == ARCHIVE_FAILED) {
+      // This member cannot be read; the next one may be fine.
+      if (name != nullptr && hasWadName(name) &&
+          !handle(errorRecord(path, std::string(name),
+                              "cannot read the member's header: " + archiveError(a.get(), "unusable header")))) {
+        return reading;
+      }
+      continue;
+    }
+    failedHeaders = 0;
     if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG || !hasWadName(name)) continue;
     const std::string member(name);
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > request.maxMemberSize) {

@@ -64,14 +64,15 @@ bool findSources(const InputOptions& input, std::vector<Source>& sources) {
 }
 
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& sourceDone) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle,
+                 const SourceDoneHandler& sourceDone) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
   std::size_t done = 0;
   progress.show(done);
   runOrdered<SourceRecord>(
       sources.size(), threads, kWindowPerThread * threads,
-      [&](std::size_t i, const std::function<bool(SourceRecord&&)>& emit) {
+      [&](std::size_t i, const std::function<bool(SourceRecord &&)>& emit) {
         readSource(sources[i], request, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
           if (format) record.bytes = format(record.figures);

@@ -44,8 +44,7 @@ using SourceDoneHandler = std::function<bool(std::size_t index)>;
 // shows the progress line on a terminal unless `quiet`. Every error record's
 // line goes to standard error as it is handed on. `done` may be empty.
 void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle,
-                 const SourceDoneHandler& done = {});
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& done = {});
 
 // The same, with each input's records gathered and handed on together (an
 // archive's all at once: memory grows with its members).

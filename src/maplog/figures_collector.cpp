@@ -1,5 +1,8 @@
 #include "maplog/figures_collector.h"
 
+#include <utility>
+
+#include "maplog/level_formats.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -27,6 +30,7 @@ bool FiguresCollector::entryRead(const DirEntry& entry) {
     finishLevel();
     level_.name = name;
   }
+  applyLevelMarker(entry.nameView(), identity_);
   level_.entries.push_back(entry);
   if (name == "BEHAVIOR") behavior_ = holdsLevelLump_ = true;
   if (name == "TEXTMAP") textmap_ = holdsLevelLump_ = true;
@@ -62,7 +66,8 @@ void FiguresCollector::finish() { finishLevel(); }
 
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
-  const ThingTallies things = things_;
+  ThingTallies things = things_;
+  LevelCounts extended = extended_.take();
   const bool keep = holdsLevelLump_ &&
                     (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -72,25 +77,44 @@ void FiguresCollector::finishLevel() {
   holdsLevelLump_ = behavior_ = textmap_ = false;
   if (!keep) return;
 
-  // The seam where the other level formats are counted: for now they are
-  // recognised and left uncounted, since their records are not Doom's.
+  // The other formats' records are not Doom's: their figures are counted from
+  // the lumps by their own rules, in place of what the walk's handlers made.
+  LevelCounts counts;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    level.counted = false;
-    level.uncountedReason = "UDMF levels are not counted yet";
+    counts = formats_.udmf(level.entries, request_.choices, identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    level.counted = false;
-    level.uncountedReason = "Hexen-format levels are not counted yet";
+    counts = formats_.hexen(level.entries, request_.choices, identity_);
+  } else {
+    counts = std::move(extended);
   }
+  for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
+  if (level.format != LevelFormat::Doom) {
+    things = counts.things;
+    level.counted = counts.counted;
+    level.uncountedReason = counts.reason;
+    level.linedefs = counts.linedefs;
+    level.sectors = counts.sectors;
+  }
+  const auto groupsOf = [&](const ThingTallies& tallies) {
+    std::vector<GroupFigures> groups;
+    for (Group group : kGroups) {
+      if (!skillChoiceExamines(request_.choices.skill, group)) continue;
+      groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
+    }
+    return groups;
+  };
   if (!level.counted) {
     level.linedefs = {};
     level.sectors = {};
     level.rejectBytes.reset();
   } else {
-    for (Group group : kGroups) {
-      if (!skillChoiceExamines(request_.choices.skill, group)) continue;
-      level.groups.push_back({group, things[group], deriveFigures(things[group])});
+    level.groups = groupsOf(things);
+    if (level.format == LevelFormat::Doom) {
+      level.extended = ExtendedFigures{groupsOf(counts.things), counts.linedefs, counts.sectors};
+    } else {
+      level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
     }
   }
   out_.levels.push_back(std::move(level));

@@ -7,9 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/extended_lumps.h"
+#include "maplog/level_formats.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_handlers.h"
+
+namespace maplog {
+class ReadOnlyFile;
+}
 
 namespace maplog {
 
@@ -22,8 +28,12 @@ std::string entryName(const DirEntry& entry);
 
 class FiguresCollector : public TallyHandlers {
  public:
-  // Levels and notices go to `out`.
-  FiguresCollector(const ReadRequest& request, WadFigures& out) : request_(request), out_(out) {}
+  // Levels and notices go to `out`. The file is the one walked: a
+  // Hexen-format or UDMF level is counted from its lumps when the level is
+  // complete; a Doom-format level's extended figures come from the chunks the
+  // walk reads.
+  FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
+      : request_(request), out_(out), formats_(file), extended_(request.choices) {}
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -37,12 +47,16 @@ class FiguresCollector : public TallyHandlers {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
+  ChunkCounter* chunkCounter() override { return &extended_; }
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
 
   const ReadRequest& request_;
   WadFigures& out_;
+  LevelFormatCounter formats_;
+  ExtendedLumpCounter extended_;
+  LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry

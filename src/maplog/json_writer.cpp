@@ -137,6 +137,32 @@ void appendGroup(std::string& out, const GroupFigures& group) {
   out.append("\"}");
 }
 
+// `"groups":{...},"linedefs":{...},"sectors":{...}`: a counted level's
+// figures, and its extended figures in the same shape.
+void appendFigures(std::string& out, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
+                   const SectorTally& sectors) {
+  out.append("\"groups\":{");
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) out.push_back(',');
+    appendGroup(out, groups[g]);
+  }
+  out.append("},\"linedefs\":{\"exits\":");
+  appendJsonNumber(out, linedefs.exits);
+  out.append(",\"secret_exits\":");
+  appendJsonNumber(out, linedefs.secretExits);
+  out.append(",\"crushers\":");
+  appendJsonNumber(out, linedefs.crushers);
+  out.append(",\"teleporters\":");
+  appendJsonNumber(out, linedefs.teleporters);
+  out.append("},\"sectors\":{\"ends\":");
+  appendJsonNumber(out, sectors.ends);
+  out.append(",\"secrets\":");
+  appendJsonNumber(out, sectors.secrets);
+  out.append(",\"damage_areas\":");
+  appendJsonNumber(out, sectors.damageAreas);
+  out.push_back('}');
+}
+
 void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
   appendHead(out, "level", figures);
   appendOptionalString(out, "level", level.name);
@@ -144,37 +170,29 @@ void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelF
   out.append(formatName(level.format));
   out.append("\",\"counted\":");
   if (!level.counted) {
-    // A level that was not counted (a Hexen or UDMF level until those formats
-    // are counted) has no figures: groups, linedefs, sectors and reject_bytes
-    // are all null, and uncounted_reason says why.
+    // A level that was not counted (a level for another game, a UDMF
+    // namespace that is not counted) has no figures: groups, linedefs,
+    // sectors, reject_bytes and extended are all null, and uncounted_reason
+    // says why.
     out.append("false,\"groups\":null,\"linedefs\":null,\"sectors\":null,\"reject_bytes\":null,");
     appendJsonKey(out, "uncounted_reason");
     appendJsonString(out, level.uncountedReason);
-    out.append("}\n");
+    out.append(",\"extended\":null}\n");
     return;
   }
-  out.append("true,\"groups\":{");
-  for (std::size_t g = 0; g < level.groups.size(); ++g) {
-    if (g > 0) out.push_back(',');
-    appendGroup(out, level.groups[g]);
-  }
-  out.append("},\"linedefs\":{\"exits\":");
-  appendJsonNumber(out, level.linedefs.exits);
-  out.append(",\"secret_exits\":");
-  appendJsonNumber(out, level.linedefs.secretExits);
-  out.append(",\"crushers\":");
-  appendJsonNumber(out, level.linedefs.crushers);
-  out.append(",\"teleporters\":");
-  appendJsonNumber(out, level.linedefs.teleporters);
-  out.append("},\"sectors\":{\"ends\":");
-  appendJsonNumber(out, level.sectors.ends);
-  out.append(",\"secrets\":");
-  appendJsonNumber(out, level.sectors.secrets);
-  out.append(",\"damage_areas\":");
-  appendJsonNumber(out, level.sectors.damageAreas);
-  out.append("},\"reject_bytes\":");
+  out.append("true,");
+  appendFigures(out, level.groups, level.linedefs, level.sectors);
+  out.append(",\"reject_bytes\":");
   appendJsonNumber(out, level.rejectBytes);
-  out.append(",\"uncounted_reason\":null}\n");
+  out.append(",\"uncounted_reason\":null,\"extended\":");
+  if (level.extended) {
+    out.push_back('{');
+    appendFigures(out, level.extended->groups, level.extended->linedefs, level.extended->sectors);
+    out.push_back('}');
+  } else {
+    out.append("null");
+  }
+  out.append("}\n");
 }
 
 }  // namespace
@@ -190,10 +208,11 @@ std::string jsonRecords(const WadFigures& figures, bool hash) {
     out.append("}\n");
     return out;
   }
-  // A group takes some 700 bytes with small counts: room for most files' whole
-  // output at once, and no more (a block past glibc's mmap threshold would be
-  // mapped and faulted in afresh on every file).
-  out.reserve(512 + figures.levels.size() * 2300);
+  // A group takes some 700 bytes with small counts, and the extended figures
+  // repeat the groups: room for most files' whole output at once, and no
+  // more (a block past glibc's mmap threshold would be mapped and faulted in
+  // afresh on every file).
+  out.reserve(512 + figures.levels.size() * 4500);
   appendFileRecord(out, figures, hash);
   for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
   return out;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maplog/safe_text.h"
+
 namespace maplog {
 
 std::string shownText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = '?';
-  }
+  std::string shown;
+  appendShownSafely(shown, text);
   return shown;
 }
 

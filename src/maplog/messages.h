@@ -9,8 +9,10 @@
 
 namespace maplog {
 
-// The text with every control byte shown as "?", so a file name cannot move
-// the cursor or change the terminal.
+// The text as a terminal may show it: control characters (the 8-bit ones
+// too) as "?" and bytes outside well-formed UTF-8 as U+FFFD, so a file name
+// cannot move the cursor or change the terminal, while names in UTF-8 stay
+// readable.
 std::string shownText(std::string_view text);
 
 // "maplog: PATH[:MEMBER]: reason" and its line end.

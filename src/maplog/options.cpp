@@ -16,10 +16,11 @@ struct FormatName {
   std::string_view name;
   OutputFormat format;
 };
-constexpr std::array<FormatName, 3> kFormatNames{{
+constexpr std::array<FormatName, 4> kFormatNames{{
     {"text", OutputFormat::Text},
     {"json", OutputFormat::Json},
     {"csv", OutputFormat::Csv},
+    {"html", OutputFormat::Html},
 }};
 
 struct GroupName {
@@ -73,9 +74,12 @@ std::optional<std::int64_t> parseByteSize(std::string_view text) {
   std::int64_t unit = 1;
   if (!text.empty()) {
     switch (text.back()) {
-      case 'k': case 'K': unit = std::int64_t{1} << 10; break;
-      case 'm': case 'M': unit = std::int64_t{1} << 20; break;
-      case 'g': case 'G': unit = std::int64_t{1} << 30; break;
+      case 'k':
+      case 'K': unit = std::int64_t{1} << 10; break;
+      case 'm':
+      case 'M': unit = std::int64_t{1} << 20; break;
+      case 'g':
+      case 'G': unit = std::int64_t{1} << 30; break;
       default: break;
     }
     if (unit != 1) text.remove_suffix(1);
@@ -96,8 +100,8 @@ int skillChoiceForSkill(int skill) { return skill <= 2 ? 1 : skill == 3 ? 2 : 3;
 std::optional<int> skillChoiceForGroups(const std::vector<std::string>& groups) {
   unsigned bits = 0;
   for (const std::string& name : groups) {
-    const auto row = std::find_if(kGroupNames.begin(), kGroupNames.end(),
-                                  [&](const GroupName& g) { return g.name == name; });
+    const auto row =
+        std::find_if(kGroupNames.begin(), kGroupNames.end(), [&](const GroupName& g) { return g.name == name; });
     if (row == kGroupNames.end()) return std::nullopt;
     bits |= 1U << static_cast<unsigned>(row->group);
   }
@@ -134,15 +138,19 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   CLI::App app("Per-level and per-skill figures of Doom and Doom II WAD files, from files, folders and archives.",
                "maplog");
   app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
+  app.footer("maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
+             "(maplog index --help).");
   addInputOptions(app, line.input);
   std::string format = "text";
-  app.add_option("--format", format, "Output format: text (the default), json (JSON Lines) or csv")
+  app.add_option("--format", format,
+                 "Output format: text (the default), json (JSON Lines), csv or html (one page with every level drawn)")
       ->check(CLI::IsMember(formatNames()))
       ->type_name("FORMAT");
   int skill = 0;
   std::string groups;
   CLI::Option* skillOption =
-      app.add_option("--skill", skill, "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
+      app.add_option("--skill", skill,
+                     "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
           ->check(CLI::Range(1, 5))
           ->type_name("N");
   app.add_option("--groups", groups, "The skill groups to count, any of easy,medium,hard (default all three)")
@@ -151,10 +159,15 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
       })
       ->excludes(skillOption)
       ->type_name("LIST");
-  app.add_option("--map", line.mapPattern, "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
+  app.add_option("--map", line.mapPattern,
+                 "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
       ->type_name("PATTERN");
+  app.add_option("-o,--output", line.outputFile, "Write to FILE (created or emptied) instead of standard output")
+      ->type_name("FILE");
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
-  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file");
+  app.add_flag("--extended", line.output.extended,
+               "Text: the figures with Boom's and MBF21's additions in place of the report's");
+  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text and pages; not CSV)");
 
   try {
     app.parse(argc, argv);
@@ -179,7 +192,9 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   }
   line.output.format = formatNamed(format);
   line.output.choices.multiplayer = line.input.multiplayer;
-  line.output.choices.skill = skill != 0 ? skillChoiceForSkill(skill) : groups.empty() ? 7 : *skillChoiceForGroups(groupNames(groups));
+  line.output.choices.skill = skill != 0       ? skillChoiceForSkill(skill)
+                              : groups.empty() ? 7
+                                               : *skillChoiceForGroups(groupNames(groups));
   outcome.commandLine = std::move(line);
   return outcome;
 }

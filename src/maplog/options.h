@@ -32,6 +32,7 @@ struct CommandLine {
   InputOptions input;
   OutputOptions output;
   std::optional<std::string> mapPattern;
+  std::optional<std::string> outputFile;  // -o: none for standard output
 };
 
 // What the command line asks for: a run, or text to show and an exit status

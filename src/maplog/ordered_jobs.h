@@ -24,11 +24,10 @@ inline constexpr std::size_t kPiecesAhead = 4;
 // work(i, emit) runs on a worker thread and calls emit(piece) for each piece
 // of job i, in order. deliver(i, piece) runs on the calling thread, for the
 // pieces of job 0, then job 1 and so on; finished(i) after job i's last
-// piece, and like deliver it may stop the run by returning false. idle() runs on the calling thread whenever it has waited about
-// `tick` (for a progress line). A deliver that returns false stops the run:
-// no further job is started, emit returns false to the jobs still running,
-// and the calling thread returns once they have ended. An exception from work
-// or deliver stops the run the same way and leaves through this call.
+// piece, and like deliver it may stop the run by returning false. idle() runs on the calling thread whenever it has
+// waited about `tick` (for a progress line). A deliver that returns false stops the run: no further job is started,
+// emit returns false to the jobs still running, and the calling thread returns once they have ended. An exception from
+// work or deliver stops the run the same way and leaves through this call.
 template <typename Piece>
 void runOrdered(std::size_t count, unsigned threads, std::size_t window,
                 const std::function<void(std::size_t, const std::function<bool(Piece&&)>&)>& work,
@@ -57,7 +56,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       const std::size_t job = nextJob++;
       Slot& slot = slots[job % window];
       lock.unlock();
-      const std::function<bool(Piece&&)> emit = [&](Piece&& piece) {
+      const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
         std::unique_lock emitLock(mutex);
         changed.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;

@@ -10,11 +10,11 @@
 namespace maplog {
 
 struct ReadRequest {
-  Choices choices;                         // skill choice 1 to 7 and the multiplayer answer
-  bool bothAnswers = false;                // also count with the other multiplayer answer (the catalogue)
-  bool hash = false;                       // MD5 and SHA-1 of the WAD's bytes
-  bool draw = false;                       // each level's drawing (the pages)
-  std::optional<std::string> mapPattern;   // only levels whose name matches this shell-style pattern
+  Choices choices;                                     // skill choice 1 to 7 and the multiplayer answer
+  bool bothAnswers = false;                            // also count with the other multiplayer answer (the catalogue)
+  bool hash = false;                                   // MD5 and SHA-1 of the WAD's bytes
+  bool draw = false;                                   // each level's drawing (the pages)
+  std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
 };
 

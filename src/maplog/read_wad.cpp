@@ -1,8 +1,10 @@
 #include "maplog/read_wad.h"
 
 #include <cstring>
+#include <utility>
 
 #include "maplog/figures_collector.h"
+#include "maplog/level_drawing_read.h"
 #include "maplog/wad_hash.h"
 #include "platform/files.h"
 #include "scanner/wad_walk.h"
@@ -18,17 +20,16 @@ std::string magicOf(const ReadOnlyFile& file) {
 
 // One walk of the file with the request's choices; levels and notices go to `out`.
 void collect(const ReadOnlyFile& file, const std::string& displayName, const ReadRequest& request, WadFigures& out) {
-  FiguresCollector collector(request, out);
+  FiguresCollector collector(request, out, file);
   walkWadFile(file, displayName, collector);
   collector.finish();
 }
 
+bool isWadMagic(const std::string& magic) { return magic == "IWAD" || magic == "PWAD"; }
+
 }  // namespace
 
-bool hasWadMagic(const ReadOnlyFile& file) {
-  const std::string magic = magicOf(file);
-  return magic == "IWAD" || magic == "PWAD";
-}
+bool hasWadMagic(const ReadOnlyFile& file) { return isWadMagic(magicOf(file)); }
 
 WadFigures errorRecord(const std::string& path, const std::optional<std::string>& member, std::string error) {
   WadFigures figures;
@@ -40,12 +41,14 @@ WadFigures errorRecord(const std::string& path, const std::optional<std::string>
 
 WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std::optional<std::string>& member,
                    const ReadRequest& request) {
-  if (!hasWadMagic(file)) return errorRecord(path, member, "not a WAD file");
+  // One read of the magic both tests the file and names its type.
+  std::string magic = magicOf(file);
+  if (!isWadMagic(magic)) return errorRecord(path, member, "not a WAD file");
   WadFigures figures;
   figures.path = path;
   figures.member = member;
   figures.size = file.length();
-  figures.wadType = magicOf(file);
+  figures.wadType = std::move(magic);
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
 
@@ -59,7 +62,12 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
     for (std::size_t i = 0; i < figures.levels.size() && i < again.levels.size(); ++i) {
       figures.levels[i].otherAnswerGroups = std::move(again.levels[i].groups);
       figures.levels[i].otherAnswerSectors = again.levels[i].sectors;
+      figures.levels[i].otherAnswerExtended = std::move(again.levels[i].extended);
     }
+  }
+  if (request.draw) {
+    // Drawn while the file is still open, from each level's own entries.
+    for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
   }
   if (request.hash) {
     if (std::optional<FileHashes> hashes = hashFile(file)) {

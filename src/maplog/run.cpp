@@ -1,7 +1,11 @@
 #include "maplog/run.h"
 
+#include <optional>
+
 #include "maplog/driver.h"
 #include "maplog/messages.h"
+#include "platform/output_file.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -15,7 +19,7 @@ bool independentFiles(OutputFormat format) {
 
 }  // namespace
 
-int runMaplog(const CommandLine& line) {
+int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   std::vector<Source> sources;
   if (!findSources(line.input, sources)) return 1;
 
@@ -24,13 +28,31 @@ int runMaplog(const CommandLine& line) {
   request.hash = line.output.hash;
   request.mapPattern = line.mapPattern;
   request.maxMemberSize = line.input.maxMemberSize;
+  if (line.output.format == OutputFormat::Html) {
+    // A page lets its reader switch between every group and both answers,
+    // so it holds them all; it opens on the groups and answer asked for.
+    request.choices.skill = 7;
+    request.bothAnswers = true;
+    request.draw = true;
+  }
+
+  std::string outputError;
+  std::optional<OutputFile> outputFile;
+  if (line.outputFile) {
+    outputFile = OutputFile::create(*line.outputFile, outputError);
+    if (!outputFile) {
+      writeStandardError(errorLine(*line.outputFile, std::nullopt, outputError));
+      return 1;
+    }
+  }
+  const std::string outputName = line.outputFile.value_or("standard output");
 
   std::unique_ptr<RecordWriter> writer = makeRecordWriter(line.output);
   bool anyFailed = false;
-  std::string outputError;
+  bool readerGone = false;
   auto write = [&](std::string_view bytes) {
-    if (bytes.empty() || writeStandardOutput(bytes, outputError)) return true;
-    return false;
+    if (bytes.empty()) return true;
+    return outputFile ? outputFile->write(bytes, outputError) : writeStandardOutput(bytes, outputError, &readerGone);
   };
 
   // A writer whose bytes for one file depend on that file alone runs on the
@@ -49,8 +71,13 @@ int runMaplog(const CommandLine& line) {
                 });
   }
   if (written) written = write(writer->end());
+  if (written && outputFile) written = outputFile->close(outputError);
+  // The reading threads have ended and the progress line is cleared: a
+  // reader of standard output gone away ends the program quietly, as the
+  // shell expects.
+  if (!written && readerGone && brokenPipeEnds) endAsBrokenPipe();
   if (!written) {
-    writeStandardError(errorLine("standard output", std::nullopt, outputError));
+    writeStandardError(errorLine(outputName, std::nullopt, outputError));
     return 1;
   }
   return anyFailed ? 1 : 0;

@@ -57,6 +57,12 @@ constexpr std::array<TextColumn, kMainColumnCount> kMainColumns{{
     {"REJECT", 7, false},
 }};
 
+// The width the rows keep within, and where a not-counted level's reason
+// goes on when it needs more lines: under the first figure.
+constexpr std::size_t kTextWidth = 100;
+constexpr auto kReasonIndent =
+    static_cast<std::size_t>(kMainColumns[kLevel].width + 1 + kMainColumns[kGroup].width + 1);
+
 // The ratio column's words where there is no ratio.
 constexpr std::string_view kTimeBasedWord = "timed";
 constexpr std::string_view kNoMonstersWord = "none";
@@ -103,7 +109,8 @@ void appendHeader(std::string& out, bool wide) {
 }
 
 // The level and group cells; the level's name shown safely, "-" for none.
-void appendLevelStart(std::string& out, const LevelFigures& level, std::string_view group) {
+// Returns the columns they take.
+std::size_t appendLevelStart(std::string& out, const LevelFigures& level, std::string_view group) {
   std::size_t shown = 1;
   if (level.name) {
     shown = appendShownSafely(out, *level.name);
@@ -112,9 +119,53 @@ void appendLevelStart(std::string& out, const LevelFigures& level, std::string_v
   }
   pad(out, shown, kMainColumns[kLevel].width);
   appendCell(out, group, kMainColumns[kGroup], false);
+  const auto cellWidth = [](std::size_t text, int width) { return std::max(text, static_cast<std::size_t>(width)); };
+  return cellWidth(shown, kMainColumns[kLevel].width) + 1 + cellWidth(group.size(), kMainColumns[kGroup].width);
 }
 
-void appendGroupRow(std::string& out, const LevelFigures& level, const GroupFigures& group, bool wide) {
+// A level that is not counted: its format, then why, the reason's words
+// wrapped so that each line stays within the rows' 100 columns, the further
+// lines starting under the figures; a word too long for a line is written
+// whole, as a wide figure is.
+void appendUncountedRow(std::string& out, const LevelFigures& level) {
+  std::size_t column = appendLevelStart(out, level, "-");
+  const std::string lead = " " + std::string(formatName(level.format)) + " level, not counted";
+  out.append(lead);
+  column += lead.size();
+  if (level.uncountedReason.empty()) {
+    endLine(out);
+    return;
+  }
+  out.push_back(':');
+  ++column;
+  bool lineStart = false;
+  std::string_view rest = level.uncountedReason;
+  while (!rest.empty()) {
+    const std::size_t space = rest.find(' ');
+    const std::string_view word = rest.substr(0, space);
+    rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
+    if (word.empty()) continue;
+    std::string shown;
+    const std::size_t width = appendShownSafely(shown, word);
+    if (!lineStart && column + 1 + width > kTextWidth) {
+      endLine(out);
+      out.append(kReasonIndent, ' ');
+      column = kReasonIndent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      out.push_back(' ');
+      ++column;
+    }
+    out.append(shown);
+    column += width;
+    lineStart = false;
+  }
+  endLine(out);
+}
+
+void appendGroupRow(std::string& out, const LevelFigures& level, const LinedefTally& linedefs,
+                    const SectorTally& sectors, const GroupFigures& group, bool wide) {
   appendLevelStart(out, level, groupName(group.group));
   appendNumberCell(out, monsterCount(group.tally), kMainColumns[kMonsters]);
   appendNumberCell(out, group.derived.health, kMainColumns[kHealth]);
@@ -127,13 +178,13 @@ void appendGroupRow(std::string& out, const LevelFigures& level, const GroupFigu
   }
   appendCell(out, ratio, kMainColumns[kRatio], false);
   appendNumberCell(out, keyCount(group.tally), kMainColumns[kKeys]);
-  appendNumberCell(out, level.linedefs.exits, kMainColumns[kExits]);
-  appendNumberCell(out, level.linedefs.secretExits, kMainColumns[kSecretExits]);
-  appendNumberCell(out, level.linedefs.crushers, kMainColumns[kCrushers]);
-  appendNumberCell(out, level.linedefs.teleporters, kMainColumns[kTeleporters]);
-  appendNumberCell(out, level.sectors.ends, kMainColumns[kEnds]);
-  appendNumberCell(out, level.sectors.secrets, kMainColumns[kSecrets]);
-  appendNumberCell(out, level.sectors.damageAreas, kMainColumns[kDamage]);
+  appendNumberCell(out, linedefs.exits, kMainColumns[kExits]);
+  appendNumberCell(out, linedefs.secretExits, kMainColumns[kSecretExits]);
+  appendNumberCell(out, linedefs.crushers, kMainColumns[kCrushers]);
+  appendNumberCell(out, linedefs.teleporters, kMainColumns[kTeleporters]);
+  appendNumberCell(out, sectors.ends, kMainColumns[kEnds]);
+  appendNumberCell(out, sectors.secrets, kMainColumns[kSecrets]);
+  appendNumberCell(out, sectors.damageAreas, kMainColumns[kDamage]);
   if (level.rejectBytes) {
     appendNumberCell(out, *level.rejectBytes, kMainColumns[kReject]);
   } else {
@@ -160,7 +211,7 @@ void appendFileName(std::string& out, const WadFigures& figures) {
 
 }  // namespace
 
-std::string textRecords(const WadFigures& figures, bool wide) {
+std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
   std::string out;
   appendFileName(out, figures);
   if (figures.error) {
@@ -174,7 +225,15 @@ std::string textRecords(const WadFigures& figures, bool wide) {
   out.append(", ");
   char digits[24];
   out.append(numberText(digits, static_cast<std::int64_t>(figures.levels.size())));
-  out.append(figures.levels.size() == 1 ? " level\n" : " levels\n");
+  out.append(figures.levels.size() == 1 ? " level" : " levels");
+  out.append(extended ? ", extended figures\n" : "\n");
+  if (figures.md5 && figures.sha1) {
+    out.append("  md5 ");
+    appendShownSafely(out, *figures.md5);
+    out.append("  sha1 ");
+    appendShownSafely(out, *figures.sha1);
+    out.push_back('\n');
+  }
   for (const std::string& notice : figures.notices) {
     out.append("  notice: ");
     appendShownSafely(out, notice);
@@ -183,22 +242,19 @@ std::string textRecords(const WadFigures& figures, bool wide) {
   if (!figures.levels.empty()) appendHeader(out, wide);
   for (const LevelFigures& level : figures.levels) {
     if (!level.counted) {
-      appendLevelStart(out, level, "-");
-      out.push_back(' ');
-      out.append(formatName(level.format));
-      out.append(" level, not counted");
-      if (!level.uncountedReason.empty()) {
-        out.append(": ");
-        appendShownSafely(out, level.uncountedReason);
-      }
-      endLine(out);
+      appendUncountedRow(out, level);
       continue;
     }
-    if (level.groups.empty()) {
+    // With `extended`, the rows show the extended figures in place of the report's.
+    const bool useExtended = extended && level.extended;
+    const std::vector<GroupFigures>& groups = useExtended ? level.extended->groups : level.groups;
+    const LinedefTally& linedefs = useExtended ? level.extended->linedefs : level.linedefs;
+    const SectorTally& sectors = useExtended ? level.extended->sectors : level.sectors;
+    if (groups.empty()) {
       appendLevelStart(out, level, "-");
       endLine(out);
     }
-    for (const GroupFigures& group : level.groups) appendGroupRow(out, level, group, wide);
+    for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
   }
   out.push_back('\n');
   return out;

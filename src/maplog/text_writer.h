@@ -12,16 +12,19 @@
 
 namespace maplog {
 
-// One file's block, ended by an empty line.
-std::string textRecords(const WadFigures& figures, bool wide);
+// One file's block, ended by an empty line. With `extended`, the heading
+// line says so and each level's rows show its extended figures (Boom's and
+// MBF21's additions) in place of the report's.
+std::string textRecords(const WadFigures& figures, bool wide, bool extended = false);
 
 class TextWriter : public RecordWriter {
  public:
-  explicit TextWriter(const OutputOptions& options) : wide_(options.wide) {}
-  std::string file(const WadFigures& figures) override { return textRecords(figures, wide_); }
+  explicit TextWriter(const OutputOptions& options) : wide_(options.wide), extended_(options.extended) {}
+  std::string file(const WadFigures& figures) override { return textRecords(figures, wide_, extended_); }
 
  private:
   bool wide_;
+  bool extended_;
 };
 
 }  // namespace maplog

@@ -25,6 +25,14 @@ struct GroupFigures {
   DerivedFigures derived;
 };
 
+// A level's figures with Boom's and MBF21's additions (analysis/format_tally.h):
+// the same groups, linedef and sector figures, counted by the extended rules.
+struct ExtendedFigures {
+  std::vector<GroupFigures> groups;
+  LinedefTally linedefs;
+  SectorTally sectors;
+};
+
 // Filled in only when a drawing is asked for (the pages); defined with the
 // drawing code.
 struct LevelDrawing;
@@ -49,6 +57,15 @@ struct LevelFigures {
   LinedefTally linedefs;
   SectorTally sectors;
   std::optional<std::int64_t> rejectBytes;  // none when the level has no REJECT lump
+  // The extended figures of a counted level: for a Doom-format level its own
+  // count by Boom's and MBF21's rules beside the report's (groups, linedefs
+  // and sectors above stay exactly the report's figures); for a Hexen-format
+  // or UDMF level, whose figures are already counted by its format's own
+  // rules, the same as the figures above. None when the level is not counted.
+  std::optional<ExtendedFigures> extended;
+  // The extended figures with the other multiplayer answer; filled together
+  // with otherAnswerGroups (the catalogue stores both).
+  std::optional<ExtendedFigures> otherAnswerExtended;
   // The level's directory entries, marker first, in directory order.
   std::vector<DirEntry> entries;
   std::shared_ptr<const LevelDrawing> drawing;

@@ -76,8 +76,7 @@ std::optional<std::vector<FolderEntry>> readFolder(const std::string& path, std:
     entries.push_back({std::string(name), entryFacts(fd, entry->d_name)});
   }
   closedir(folder);
-  std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return entries;
 }
 

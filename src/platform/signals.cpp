@@ -1,6 +1,7 @@
 #include "platform/signals.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,11 +43,26 @@ void removeScratchAndEnd(int signal) {
 
 }  // namespace
 
-void ignoreBrokenPipe() {
+bool ignoreBrokenPipe() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  struct sigaction before {};
+  if (sigaction(SIGPIPE, &ignore, &before) != 0) return false;
+  return before.sa_handler != SIG_IGN;
+}
+
+void endAsBrokenPipe() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGPIPE, &byDefault, nullptr);
+  sigset_t pipeOnly;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);  // not reached: the default action ends the program
 }
 
 void removeScratchOnEndingSignals() {

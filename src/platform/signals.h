@@ -8,8 +8,14 @@
 namespace maplog {
 
 // SIGPIPE ignored: a write to a pipe or FIFO whose reader is gone fails with
-// EPIPE and is handled as any other failed write.
-void ignoreBrokenPipe();
+// EPIPE and is handled as any other failed write. Returns whether SIGPIPE
+// was in effect before (not ignored by whoever started the program).
+bool ignoreBrokenPipe();
+
+// Ends the program as an unignored SIGPIPE would have (its status tells the
+// shell the reader went away), for a program that ignored it to tidy its
+// terminal first. Only once no other thread of the program runs.
+[[noreturn]] void endAsBrokenPipe();
 
 // SIGINT, SIGTERM and SIGHUP remove the scratch file named by
 // armScratchRemoval (if any) and then end the program as they would have by

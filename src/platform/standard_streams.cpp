@@ -10,12 +10,14 @@
 namespace maplog {
 namespace {
 
-bool writeAllTo(int fd, std::string_view bytes, std::string& error) {
+bool writeAllTo(int fd, std::string_view bytes, std::string& error, bool* readerGone = nullptr) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = std::strerror(n < 0 ? errno : EIO);
+      const int number = n < 0 ? errno : EIO;
+      error = std::strerror(number);
+      if (readerGone != nullptr) *readerGone = number == EPIPE;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -25,8 +27,8 @@ bool writeAllTo(int fd, std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-bool writeStandardOutput(std::string_view bytes, std::string& error) {
-  return writeAllTo(STDOUT_FILENO, bytes, error);
+bool writeStandardOutput(std::string_view bytes, std::string& error, bool* readerGone) {
+  return writeAllTo(STDOUT_FILENO, bytes, error, readerGone);
 }
 
 void writeStandardError(std::string_view bytes) {

@@ -7,8 +7,9 @@
 
 namespace maplog {
 
-// All the bytes, or the system's reason.
-bool writeStandardOutput(std::string_view bytes, std::string& error);
+// All the bytes, or the system's reason; `readerGone`, when given, says
+// whether the write failed because nothing reads the pipe any more.
+bool writeStandardOutput(std::string_view bytes, std::string& error, bool* readerGone = nullptr);
 // As much as standard error takes; a message that cannot be shown is dropped.
 void writeStandardError(std::string_view bytes);
 bool standardErrorIsTerminal();

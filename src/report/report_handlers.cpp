@@ -37,6 +37,7 @@ void ReportHandlers::showHeldNames() {
 }
 
 bool ReportHandlers::announce(std::string_view displayName, std::int64_t length) {
+  formats_ = LevelFormatWatch{};
   showHeldNames();
   console_.line(sizeLine(displayName, length));
   return true;
@@ -45,6 +46,11 @@ bool ReportHandlers::announce(std::string_view displayName, std::int64_t length)
 void ReportHandlers::notice(std::string_view text) {
   showHeldNames();
   console_.line(text);
+}
+
+bool ReportHandlers::entryRead(const DirEntry& entry) {
+  if (const std::optional<std::string> line = formats_.entry(entry)) notice(*line);
+  return true;
 }
 
 bool ReportHandlers::entryDone(const DirEntry& entry) {

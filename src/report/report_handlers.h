@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "report/report_run.h"
 #include "report/report_writer.h"
+#include "scanner/level_format_line.h"
 #include "scanner/tally_handlers.h"
 
 namespace maplog {
@@ -22,6 +23,8 @@ class ReportHandlers : public TallyHandlers {
 
   bool announce(std::string_view displayName, std::int64_t length) override;
   void notice(std::string_view text) override;
+  // A level in a format the figures are not made for gets its line here.
+  bool entryRead(const DirEntry& entry) override;
   bool entryDone(const DirEntry& entry) override;
 
  private:
@@ -41,6 +44,7 @@ class ReportHandlers : public TallyHandlers {
   // one block: a WAD has thousands of entries, and a write each cost more
   // than the rest of the screen together.
   std::string heldNames_;
+  LevelFormatWatch formats_;
 };
 
 }  // namespace maplog

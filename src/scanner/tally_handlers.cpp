@@ -16,17 +16,21 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
 
 // The lump's records counted part by part (see readLumpInParts), each part
 // into its own tally, and the parts that count added up. countChunk gets a
-// chunk, its part's tally and the part's number.
+// chunk, its part's tally and the part's number; the side counter, if any,
+// gets the same chunks.
 template <typename Tally, typename CountChunk>
-Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, CountChunk countChunk) {
+Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, ChunkCounter* side,
+                CountChunk countChunk) {
   std::array<Tally, kMaxLumpParts> parts{};
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    consumers[p] = [&parts, &countChunk, p](std::span<const std::uint8_t> records) {
+    consumers[p] = [&parts, &countChunk, side, p](std::span<const std::uint8_t> records) {
       countChunk(records, parts[p], p);
+      if (side != nullptr) side->chunk(records, p);
     };
   }
   const std::size_t counted = readLumpInParts(file, lump, recordSize, consumers);
+  if (side != nullptr) side->lumpEnds(counted);
   Tally total = parts[0];
   for (std::size_t p = 1; p < counted; ++p) total += parts[p];
   return total;
@@ -48,13 +52,15 @@ struct ThingsPart {
 }  // namespace
 
 bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
+  ChunkCounter* const side = kind == LumpKind::Reject ? nullptr : chunkCounter();
+  if (side != nullptr) side->lumpBegins(kind, state.level);
   switch (kind) {
     case LumpKind::Things: {
       const std::string cut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or("");
       const Choices& choices = thingChoices();
       const LevelIdentity level = state.level;
       const ThingsPart counted =
-          countLump<ThingsPart>(file, entry.lump, kThingRecordSize,
+          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, side,
                                 [&](std::span<const std::uint8_t> records, ThingsPart& part, std::size_t) {
                                   tallyThings(records, choices, level, part.tallies, part.boss);
                                 });
@@ -63,7 +69,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
     }
     case LumpKind::Linedefs: {
       noticeIfCut(*this, "LINEDEFS", entry.lump, file);
-      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize,
+      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, side,
                                               [](std::span<const std::uint8_t> records, LinedefTally& part,
                                                  std::size_t) { tallyLinedefs(records, part); }));
     }
@@ -74,7 +80,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
       // with none of its own.
       std::array<BossFlags, kMaxLumpParts> laterFlags{};
       return sectors(
-          countLump<SectorTally>(file, entry.lump, kSectorRecordSize,
+          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, side,
                                  [&](std::span<const std::uint8_t> records, SectorTally& part, std::size_t p) {
                                    tallySectors(records, part, p == 0 ? state.boss : laterFlags[p]);
                                  }));

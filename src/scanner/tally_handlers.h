@@ -3,13 +3,29 @@
 // inside the file, and the program gets the finished tallies to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "analysis/level_tally.h"
 #include "scanner/wad_walk.h"
 
 namespace maplog {
+
+// A second counting of the chunks the handlers read, by rules of the
+// program's own, so a program that wants more figures of the same lumps reads
+// them once. Each lump of records (THINGS, LINEDEFS, SECTORS) is opened, its
+// chunks are handed over part by part as readLumpInParts reads them (a part's
+// chunks on that part's thread, in order), and it is closed with how many
+// parts count, before the handlers' own call for that lump.
+class ChunkCounter {
+ public:
+  virtual ~ChunkCounter() = default;
+  virtual void lumpBegins(LumpKind kind, const LevelIdentity& level) = 0;
+  virtual void chunk(std::span<const std::uint8_t> records, std::size_t part) = 0;
+  virtual void lumpEnds(std::size_t partsCounted) = 0;
+};
 
 class TallyHandlers : public WalkHandlers {
  public:
@@ -26,6 +42,8 @@ class TallyHandlers : public WalkHandlers {
   virtual bool sectors(const SectorTally& tally) = 0;
   // The REJECT lump is never read: its size is the directory entry's figure.
   virtual bool reject(std::int32_t size) = 0;
+  // The counter that also gets every chunk, or none (the dialogues have none).
+  virtual ChunkCounter* chunkCounter() { return nullptr; }
 };
 
 }  // namespace maplog

@@ -7,6 +7,7 @@
 namespace maplog {
 
 bool ViewerHandlers::announce(std::string_view displayName, std::int64_t length) {
+  formats_ = LevelFormatWatch{};
   console_.line(sizeLine(displayName, length));
   return waitForEnterAfterSize(console_);
 }
@@ -14,6 +15,7 @@ bool ViewerHandlers::announce(std::string_view displayName, std::int64_t length)
 void ViewerHandlers::notice(std::string_view text) { console_.line(text); }
 
 bool ViewerHandlers::entryRead(const DirEntry& entry) {
+  if (const std::optional<std::string> line = formats_.entry(entry)) notice(*line);
   if (pacingOf(run_.speed).entryLines) console_.line(viewerEntryLine(entry));
   return true;
 }

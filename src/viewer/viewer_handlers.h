@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "scanner/level_format_line.h"
 #include "scanner/tally_handlers.h"
 #include "viewer/viewer_run.h"
 
@@ -19,7 +20,9 @@ class ViewerHandlers : public TallyHandlers {
   bool announce(std::string_view displayName, std::int64_t length) override;
   // Lines about a damaged file, where they arise.
   void notice(std::string_view text) override;
-  // The entry line comes before the entry's lump is shown; the entry pause after.
+  // The entry line comes before the entry's lump is shown; the entry pause
+  // after. A level in a format the figures are not made for gets its line
+  // before the entry line of its BEHAVIOR or TEXTMAP entry.
   bool entryRead(const DirEntry& entry) override;
   bool entryDone(const DirEntry& entry) override;
 
@@ -35,6 +38,7 @@ class ViewerHandlers : public TallyHandlers {
 
   Console& console_;
   const ViewerRun& run_;
+  LevelFormatWatch formats_;
 };
 
 }  // namespace maplog

@@ -65,6 +65,35 @@ Bytes sectorsLump(const std::vector<SectorRecord>& sectors) {
   return out;
 }
 
+Bytes hexenThingsLump(const std::vector<HexenThingRecord>& things) {
+  Bytes out;
+  for (const HexenThingRecord& t : things) {
+    appendU16(out, 0);    // thing id
+    appendU16(out, 64);   // x
+    appendU16(out, 128);  // y
+    appendU16(out, 0);    // z
+    appendU16(out, 90);   // angle
+    appendU16(out, t.type);
+    appendU16(out, t.flags);
+    out.insert(out.end(), 6, 0);  // special and five arguments
+  }
+  return out;
+}
+
+Bytes hexenLinedefsLump(const std::vector<HexenLinedefRecord>& lines) {
+  Bytes out;
+  for (const HexenLinedefRecord& l : lines) {
+    appendU16(out, 0);
+    appendU16(out, 1);
+    appendU16(out, l.flags);
+    out.push_back(l.special);
+    out.insert(out.end(), l.args.begin(), l.args.end());
+    appendU16(out, 0);       // right side
+    appendU16(out, 0xFFFF);  // no left side
+  }
+  return out;
+}
+
 Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder) {
   Bytes out;
   out.reserve(record.size() * times + remainder);
@@ -92,6 +121,31 @@ WadBuilder& WadBuilder::level(std::string_view marker, const std::vector<ThingRe
   lump("SECTORS", sectorsLump(sectors));
   lump("REJECT", Bytes(rejectSize, 0));
   lump("BLOCKMAP");
+  return *this;
+}
+
+WadBuilder& WadBuilder::hexenLevel(std::string_view marker, const std::vector<HexenThingRecord>& things,
+                                   const std::vector<HexenLinedefRecord>& lines,
+                                   const std::vector<SectorRecord>& sectors) {
+  lump(marker);
+  lump("THINGS", hexenThingsLump(things));
+  lump("LINEDEFS", hexenLinedefsLump(lines));
+  lump("SIDEDEFS");
+  lump("VERTEXES");
+  lump("SEGS");
+  lump("SSECTORS");
+  lump("NODES");
+  lump("SECTORS", sectorsLump(sectors));
+  lump("REJECT");
+  lump("BLOCKMAP");
+  lump("BEHAVIOR", Bytes{'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0, 0, 0});
+  return *this;
+}
+
+WadBuilder& WadBuilder::udmfLevel(std::string_view marker, std::string_view textmap) {
+  lump(marker);
+  lump("TEXTMAP", Bytes(textmap.begin(), textmap.end()));
+  lump("ENDMAP");
   return *this;
 }
 

@@ -2,6 +2,7 @@
 // bytes of a real WAD file (header, lumps, directory at the end).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,22 @@ Bytes thingsLump(const std::vector<ThingRecord>& things);
 Bytes linedefsLump(const std::vector<LinedefRecord>& lines);
 Bytes sectorsLump(const std::vector<SectorRecord>& sectors);
 
+// Hexen-format records: THINGS of 20 bytes, LINEDEFS of 16 (SECTORS are as
+// in the Doom format).
+struct HexenThingRecord {
+  std::uint16_t type;
+  std::uint16_t flags = 0x0107;  // all three skill groups, single player
+};
+
+struct HexenLinedefRecord {
+  std::uint8_t special;
+  std::array<std::uint8_t, 5> args{};
+  std::uint16_t flags = 0;  // activation 0: player crosses
+};
+
+Bytes hexenThingsLump(const std::vector<HexenThingRecord>& things);
+Bytes hexenLinedefsLump(const std::vector<HexenLinedefRecord>& lines);
+
 // `times` copies of one record's bytes, then the first `remainder` of them:
 // lumps of any size with a trailing part record.
 Bytes repeated(const Bytes& record, std::size_t times, std::size_t remainder = 0);
@@ -41,6 +58,13 @@ class WadBuilder {
   WadBuilder& level(std::string_view marker, const std::vector<ThingRecord>& things,
                     const std::vector<LinedefRecord>& lines = {}, const std::vector<SectorRecord>& sectors = {},
                     std::size_t rejectSize = 0);
+  // A Hexen-format level: the lumps of level() with Hexen-format THINGS and
+  // LINEDEFS, and a BEHAVIOR lump after BLOCKMAP.
+  WadBuilder& hexenLevel(std::string_view marker, const std::vector<HexenThingRecord>& things,
+                         const std::vector<HexenLinedefRecord>& lines = {},
+                         const std::vector<SectorRecord>& sectors = {});
+  // A UDMF level: marker, TEXTMAP with the text, ENDMAP.
+  WadBuilder& udmfLevel(std::string_view marker, std::string_view textmap);
   WadBuilder& identification(std::string_view id);
 
   Bytes build() const;

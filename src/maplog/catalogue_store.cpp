@@ -1,0 +1,491 @@
+#include "maplog/catalogue_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "maplog/catalogue_schema.h"
+#include "maplog/figure_fields.h"
+#include "maplog/json_text.h"
+#include "maplog/safe_text.h"
+#include "maplog/sqlite_db.h"
+#include "platform/file_lock.h"
+
+namespace maplog {
+namespace {
+
+std::string mended(std::string_view bytes) {
+  std::string out;
+  appendUtf8Mended(out, bytes);
+  return out;
+}
+
+std::string noticesJson(const std::vector<std::string>& notices) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < notices.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendJsonString(out, notices[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+// The moment a WAD is stored, for people reading the catalogue.
+std::string utcTimestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  return text;
+}
+
+// The ratio exactly as the JSON record gives it: the report's four decimals.
+std::optional<double> ratioValue(const DerivedFigures& derived) {
+  const std::optional<std::string> digits = ratioDigits(derived);
+  if (!digits) return std::nullopt;
+  return std::strtod(digits->c_str(), nullptr);
+}
+
+// "10", "0.3": the wait as it was given.
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
+
+}  // namespace
+
+struct CatalogueStore::Impl {
+  FileLock lock;  // first in, last out: it must outlive the connection
+  std::unique_ptr<Database> db;
+  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
+      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
+      deleteSource;
+
+  void prepare() {
+    lookupSource.emplace(
+        db->prepare("SELECT s.id, s.kind, s.size, s.mtime_ns, s.complete, s.run, r.started_ns,"
+                    " (SELECT count(*) FROM files f WHERE f.source = s.id),"
+                    " EXISTS (SELECT 1 FROM files f WHERE f.source = s.id AND f.error IS NOT NULL)"
+                    " FROM sources s JOIN runs r ON r.id = s.run WHERE s.path_bytes = ?1"));
+    insertSource.emplace(db->prepare(insertSql("sources")));
+    updateSource.emplace(db->prepare(
+        "UPDATE sources SET path = ?2, kind = ?3, size = ?4, mtime_ns = ?5, run = ?6, complete = 0 WHERE id = ?1"));
+    previousFile.emplace(db->prepare("SELECT id, sha1, error FROM files WHERE source = ?1 AND member_bytes = ?2"));
+    deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
+    insertFile.emplace(db->prepare(insertSql("files")));
+    insertLevelStatement.emplace(db->prepare(insertSql("levels")));
+    insertGroupStatement.emplace(db->prepare(insertSql("groups")));
+    insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
+    removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
+    completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
+    countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
+    deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
+  }
+
+  // The file's levels and, for each counted one, its groups of both answers.
+  void insertLevels(std::int64_t fileId, const WadFigures& figures, bool multiplayer) {
+    std::int64_t position = 0;
+    for (const LevelFigures& level : figures.levels) {
+      ++position;
+      insertLevel(fileId, position, level, multiplayer);
+      if (!level.counted) continue;
+      const std::int64_t levelId = db->lastInsertRowid();
+      Statement& groups = *insertGroupStatement;
+      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
+      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+      // Extended groups only where they count differently; the view
+      // extended_groups gives the report's rows for the rest.
+      const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
+                                      const std::vector<GroupFigures>& report, bool answer) {
+        if (!extended) return;
+        for (const GroupFigures& group : extended->groups) {
+          const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
+            return r.group == group.group && r.tally.counts == group.tally.counts;
+          });
+          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
+        }
+      };
+      storeDiffering(level.extended, level.groups, multiplayer);
+      storeDiffering(level.otherAnswerExtended, level.otherAnswerGroups, !multiplayer);
+    }
+  }
+
+  void insertLevel(std::int64_t fileId, std::int64_t position, const LevelFigures& level, bool multiplayer) {
+    Statement& row = *insertLevelStatement;
+    const auto figure = [&](std::int64_t value) {
+      return level.counted ? std::optional<std::int64_t>(value) : std::nullopt;
+    };
+    row.bindNull(1).bind(2, fileId).bind(3, position);
+    if (level.name) {
+      row.bindText(4, mended(*level.name)).bindBlob(5, *level.name);
+    } else {
+      row.bindNull(4).bindNull(5);
+    }
+    row.bindText(6, formatName(level.format))
+        .bind(7, std::int64_t{level.counted ? 1 : 0})
+        .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
+        .bind(9, figure(level.linedefs.exits))
+        .bind(10, figure(level.linedefs.secretExits))
+        .bind(11, figure(level.linedefs.crushers))
+        .bind(12, figure(level.linedefs.teleporters))
+        .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
+        .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
+        .bind(15, figure(level.sectors.secrets))
+        .bind(16, figure(level.sectors.damageAreas))
+        .bind(17, level.counted ? level.rejectBytes : std::nullopt);
+    // The extended figures of each answer, when the level has them.
+    const std::optional<ExtendedFigures>& single = multiplayer ? level.otherAnswerExtended : level.extended;
+    const std::optional<ExtendedFigures>& multi = multiplayer ? level.extended : level.otherAnswerExtended;
+    const std::optional<ExtendedFigures>& either = level.extended ? level.extended : level.otherAnswerExtended;
+    const auto ext = [&](const std::optional<ExtendedFigures>& figures, auto field) {
+      return figures ? std::optional<std::int64_t>(field(*figures)) : std::nullopt;
+    };
+    row.bind(18, ext(either, [](const ExtendedFigures& e) { return e.linedefs.exits; }))
+        .bind(19, ext(either, [](const ExtendedFigures& e) { return e.linedefs.secretExits; }))
+        .bind(20, ext(either, [](const ExtendedFigures& e) { return e.linedefs.crushers; }))
+        .bind(21, ext(either, [](const ExtendedFigures& e) { return e.linedefs.teleporters; }))
+        .bind(22, ext(single, [](const ExtendedFigures& e) { return e.sectors.ends; }))
+        .bind(23, ext(multi, [](const ExtendedFigures& e) { return e.sectors.ends; }))
+        .bind(24, ext(either, [](const ExtendedFigures& e) { return e.sectors.secrets; }))
+        .bind(25, ext(either, [](const ExtendedFigures& e) { return e.sectors.damageAreas; }))
+        .run();
+  }
+
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
+    g.bind(1, levelId)
+        .bindText(2, groupName(group.group))
+        .bind(3, std::int64_t{multiplayer ? 1 : 0})
+        .bind(4, monsterCount(group.tally))
+        .bind(5, group.derived.health)
+        .bind(6, group.derived.armour)
+        .bind(7, monsterTotalOf(group.derived))
+        .bind(8, firepowerTotalOf(group.derived))
+        .bindReal(9, ratioValue(group.derived))
+        .bindText(10, ratioKindName(group.derived.kind));
+    // The 59 counts follow in the table's column order, which is the thing table's.
+    int index = static_cast<int>(groupsFixedColumns().size());
+    for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+    g.run();
+  }
+};
+
+namespace {
+
+// Creates the schema in an empty database, or checks that the database is a
+// catalogue of this schema version; anything else is refused untouched.
+void openSchema(Database& db, const std::string& path) {
+  const std::int64_t applicationId = db.integerOf("PRAGMA application_id");
+  const std::int64_t version = db.integerOf("PRAGMA user_version");
+  const std::int64_t objects = db.integerOf("SELECT count(*) FROM sqlite_schema");
+  if (applicationId == 0 && version == 0 && objects == 0) {
+    // Pages of 16 KiB: fewer of them to write for the wide group rows.
+    db.exec("PRAGMA page_size = 16384");
+    db.exec("BEGIN IMMEDIATE");
+    try {
+      db.exec(catalogueSchemaSql());
+      db.exec("COMMIT");
+    } catch (...) {
+      db.exec("ROLLBACK");
+      throw;
+    }
+    return;
+  }
+  if (applicationId != kCatalogueApplicationId) {
+    throw CatalogueError(CatalogueError::Kind::Refused,
+                         "maplog: " + path + " is a SQLite database but not a maplog catalogue; nothing was changed");
+  }
+  if (version != kCatalogueSchemaVersion) {
+    throw CatalogueError(CatalogueError::Kind::Refused,
+                         "maplog: " + path + " is a maplog catalogue of schema version " + std::to_string(version) +
+                             ", and this maplog keeps version " + std::to_string(kCatalogueSchemaVersion) +
+                             "; nothing was changed (index into a new --db file)");
+  }
+}
+
+}  // namespace
+
+CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedNs, const CatalogueOptions& options)
+    : path_(path), options_(options), impl_(std::make_unique<Impl>()) {
+  std::string reason;
+  switch (FileLock::acquire(path, options.waitSeconds, impl_->lock, reason)) {
+    case FileLock::Outcome::Locked: break;
+    case FileLock::Outcome::Busy:
+      throw CatalogueError(CatalogueError::Kind::Busy,
+                           "maplog: the catalogue " + path + " is being updated by another maplog index run" +
+                               " (waited " + secondsText(options.waitSeconds) + " s); try again when it has ended");
+    case FileLock::Outcome::Failed:
+      throw CatalogueError(CatalogueError::Kind::Failed, "maplog: cannot open the catalogue " + path + ": " + reason);
+  }
+  try {
+    impl_->db = std::make_unique<Database>(path);
+    // Others than maplog index (a sqlite3 shell writing) are waited for too.
+    impl_->db->setBusyTimeout(static_cast<int>(options.waitSeconds * 1000));
+    openSchema(*impl_->db, path);
+    Statement journal = impl_->db->prepare("PRAGMA journal_mode = WAL");
+    const bool wal = journal.step() && journal.text(0) == "wal";
+    journal.reset();
+    if (!wal) {
+      throw CatalogueError(CatalogueError::Kind::Failed,
+                           "maplog: the catalogue " + path + " cannot keep a write-ahead log where it is");
+    }
+    // With the write-ahead log, NORMAL loses no committed transaction when the
+    // program dies, only (after a power cut) the last few, never consistency.
+    impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    impl_->prepare();
+    Statement run = impl_->db->prepare("INSERT INTO runs (started_ns) VALUES (?1)");
+    run.bind(1, runStartedNs).run();
+    runId_ = impl_->db->lastInsertRowid();
+  } catch (const CatalogueError&) {
+    throw;
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+CatalogueStore::~CatalogueStore() {
+  // An unfinished batch ends with its whole WADs stored, as after a signal.
+  if (inBatch_) {
+    try {
+      impl_->db->exec("COMMIT");
+    } catch (const std::exception&) {
+      try {
+        impl_->db->exec("ROLLBACK");
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
+void CatalogueStore::fail(const std::exception& e) {
+  // A statement that fails undoes only itself; the WAD it was part of must
+  // go too, and with it the batch (whose other WADs are whole but unsaved).
+  if (inBatch_) {
+    inBatch_ = false;
+    try {
+      impl_->db->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // Already rolled back by SQLite itself (a full disk, an I/O error).
+    }
+  }
+  sourceId_.reset();
+  if (const auto* catalogue = dynamic_cast<const CatalogueError*>(&e)) throw *catalogue;
+  std::string what = "maplog: the catalogue " + path_ + ": " + e.what();
+  if (const auto* sqlite = dynamic_cast<const SqliteError*>(&e)) {
+    if (sqlite->notADatabase()) {
+      throw CatalogueError(CatalogueError::Kind::Refused,
+                           "maplog: " + path_ + " is not a SQLite database; nothing was changed");
+    }
+    if (sqlite->busy()) {
+      throw CatalogueError(CatalogueError::Kind::Busy, what + " (another program holds it)");
+    }
+  }
+  throw CatalogueError(CatalogueError::Kind::Failed, what);
+}
+
+void CatalogueStore::beginBatchIfNeeded() {
+  if (inBatch_) return;
+  impl_->db->exec("BEGIN IMMEDIATE");
+  inBatch_ = true;
+  batchFiles_ = 0;
+  batchStart_ = std::chrono::steady_clock::now();
+}
+
+void CatalogueStore::commitIfDue(bool force) {
+  if (!inBatch_) return;
+  if (!force && batchFiles_ < options_.batchFiles &&
+      std::chrono::steady_clock::now() - batchStart_ < options_.batchTime) {
+    return;
+  }
+  inBatch_ = false;
+  impl_->db->exec("COMMIT");
+}
+
+bool CatalogueStore::isUnchanged(const SourceStat& source) {
+  try {
+    Statement& lookup = *impl_->lookupSource;
+    lookup.bindBlob(1, source.path);
+    if (!lookup.step()) {
+      lookup.reset();
+      return false;
+    }
+    const std::int64_t id = lookup.integer(0);
+    // The kind is not compared: a file given by name is known to be a WAD or
+    // an archive only once read, and either way its size and time tell.
+    const bool same = lookup.integer(2) == source.size && lookup.integer(3) == source.mtimeNs && lookup.integer(4) == 1;
+    const bool readThisRun = lookup.integer(5) == runId_;
+    const bool settled = source.mtimeNs < lookup.integer(6) - options_.racyMarginNs;
+    const std::int64_t files = lookup.integer(7);
+    const bool anyError = lookup.integer(8) != 0;
+    lookup.reset();
+    if (!same || anyError || !(settled || readThisRun)) return false;
+    seenSources_.insert(id);
+    summary_.unchangedFiles += files;
+    return true;
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+void CatalogueStore::beginSource(const SourceStat& source) {
+  try {
+    beginBatchIfNeeded();
+    Statement& lookup = *impl_->lookupSource;
+    lookup.bindBlob(1, source.path);
+    std::optional<std::int64_t> id;
+    if (lookup.step()) id = lookup.integer(0);
+    lookup.reset();
+    if (id) {
+      impl_->updateSource->bind(1, *id)
+          .bindText(2, mended(source.path))
+          .bindText(3, kindName(source.archive))
+          .bind(4, source.size)
+          .bind(5, source.mtimeNs)
+          .bind(6, runId_)
+          .run();
+    } else {
+      impl_->insertSource->bindNull(1)
+          .bindText(2, mended(source.path))
+          .bindBlob(3, source.path)
+          .bindText(4, kindName(source.archive))
+          .bind(5, source.size)
+          .bind(6, source.mtimeNs)
+          .bind(7, runId_)
+          .bind(8, std::int64_t{0})
+          .run();
+      id = impl_->db->lastInsertRowid();
+    }
+    sourceId_ = id;
+    sourceStat_ = source;
+    seenSources_.insert(*id);
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
+  try {
+    if (!sourceId_) throw std::logic_error("storeFile without beginSource");
+    beginBatchIfNeeded();
+    const std::string memberBytes = figures.member.value_or(std::string());
+
+    // What was stored for this WAD before, to say whether it changed.
+    Statement& previous = *impl_->previousFile;
+    previous.bind(1, *sourceId_).bindBlob(2, memberBytes);
+    const bool existed = previous.step();
+    std::int64_t previousId = 0;
+    std::optional<std::string> previousSha1;
+    bool previousError = false;
+    if (existed) {
+      previousId = previous.integer(0);
+      previousSha1 = previous.optionalText(1);
+      previousError = !previous.isNull(2);
+    }
+    previous.reset();
+    if (existed) impl_->deleteFile->bind(1, previousId).run();  // its levels and groups go with it
+
+    const bool readable = !figures.error;
+    Statement& file = *impl_->insertFile;
+    file.bindNull(1)
+        .bind(2, *sourceId_)
+        .bindText(3, mended(figures.path))
+        .bindBlob(4, figures.path)
+        .bindText(5, figures.member ? std::optional<std::string>(mended(*figures.member)) : std::nullopt)
+        .bindBlob(6, memberBytes)
+        .bind(7, readable ? std::optional<std::int64_t>(figures.size) : std::nullopt)
+        .bind(8, sourceStat_.mtimeNs)
+        .bindText(9, readable ? figures.md5 : std::nullopt)
+        .bindText(10, readable ? figures.sha1 : std::nullopt)
+        .bindText(11, readable ? std::optional<std::string>(figures.wadType) : std::nullopt)
+        .bind(12, readable ? std::optional<std::int64_t>(figures.lumps) : std::nullopt)
+        .bindText(13, noticesJson(figures.notices))
+        .bindText(14, figures.error ? std::optional<std::string>(mended(*figures.error)) : std::nullopt)
+        .bindText(15, utcTimestamp())
+        .bind(16, runId_)
+        .run();
+    const std::int64_t fileId = impl_->db->lastInsertRowid();
+
+    if (readable) impl_->insertLevels(fileId, figures, multiplayer);
+
+    if (!readable) {
+      ++summary_.failedFiles;
+    } else if (!existed) {
+      ++summary_.newFiles;
+    } else if (previousError || !previousSha1 || previousSha1 != figures.sha1) {
+      ++summary_.changedFiles;
+    } else {
+      ++summary_.unchangedFiles;
+    }
+    ++batchFiles_;
+    commitIfDue(false);
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+void CatalogueStore::endSource() {
+  try {
+    if (!sourceId_) throw std::logic_error("endSource without beginSource");
+    beginBatchIfNeeded();
+    impl_->removeStale->bind(1, *sourceId_).bind(2, runId_).run();
+    summary_.removedFiles += impl_->db->changes();
+    impl_->completeSource->bind(1, *sourceId_).run();
+    sourceId_.reset();
+    commitIfDue(false);
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+CatalogueSummary CatalogueStore::finish(bool keepMissing, std::int64_t finishedNs) {
+  try {
+    commitIfDue(true);
+    if (!keepMissing) {
+      // The files the run did not meet are looked at one by one: only those
+      // whose path names nothing any more are gone. A file outside this
+      // run's paths, or in a folder that cannot be read just now, stays.
+      std::vector<std::int64_t> gone;
+      Statement all = impl_->db->prepare("SELECT id, path_bytes FROM sources");
+      while (all.step()) {
+        if (!seenSources_.contains(all.integer(0)) && pathIsGone(all.text(1))) gone.push_back(all.integer(0));
+      }
+      all.reset();
+      for (const std::int64_t id : gone) {
+        beginBatchIfNeeded();
+        impl_->countFiles->bind(1, id);
+        impl_->countFiles->step();
+        summary_.removedFiles += impl_->countFiles->integer(0);
+        impl_->countFiles->reset();
+        impl_->deleteSource->bind(1, id).run();
+        ++batchFiles_;
+        commitIfDue(false);
+      }
+    }
+    beginBatchIfNeeded();
+    Statement end = impl_->db->prepare(
+        "UPDATE runs SET finished_ns = ?2, new_files = ?3, changed_files = ?4, unchanged_files = ?5,"
+        " removed_files = ?6, failed_files = ?7 WHERE id = ?1");
+    end.bind(1, runId_)
+        .bind(2, finishedNs)
+        .bind(3, summary_.newFiles)
+        .bind(4, summary_.changedFiles)
+        .bind(5, summary_.unchangedFiles)
+        .bind(6, summary_.removedFiles)
+        .bind(7, summary_.failedFiles)
+        .run();
+    commitIfDue(true);
+    return summary_;
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+}  // namespace maplog

@@ -1,0 +1,127 @@
+// The catalogue: a SQLite file that holds the figures of a whole collection
+// and is brought up to date run by run. One store is one run: it opens (or
+// creates) the file, is told of every file on disk the run meets, stores the
+// figures of those that are read, and at the end removes what is gone.
+//
+// What holds however a run ends (a signal, a full disk, the power): each WAD's
+// rows are all in the file or none of them are, because they are written in
+// one transaction, and a transaction holds only whole WADs. A file on disk is
+// marked complete only in the transaction of its last WAD, so a later run
+// reads again whatever an interrupted one left half done.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+
+#include "maplog/wad_figures.h"
+
+namespace maplog {
+
+// What the run knows of a file on disk before opening it.
+struct SourceStat {
+  std::string path;      // bytes, maybe not UTF-8
+  bool archive = false;  // an archive of WADs rather than one WAD file
+  std::int64_t size = 0;
+  std::int64_t mtimeNs = 0;  // modification time, nanoseconds since 1970 UTC
+};
+
+// The summary of one run, in WADs (an archive counts each of its WADs).
+struct CatalogueSummary {
+  std::int64_t newFiles = 0;        // not in the catalogue before
+  std::int64_t changedFiles = 0;    // read again and found different
+  std::int64_t unchangedFiles = 0;  // not opened, or read again and found the same
+  std::int64_t removedFiles = 0;    // gone from disk, or from their archive
+  std::int64_t failedFiles = 0;     // could not be read (stored with their error when they were met)
+};
+
+struct CatalogueOptions {
+  // How long to wait for another run on the same catalogue to end.
+  double waitSeconds = 10.0;
+  // A file whose modification time is less than this before the start of the
+  // run that read it may have changed again within one tick of a coarse
+  // clock (FAT keeps 2 s) after it was read, so its stat cannot vouch for it:
+  // it is read again.
+  std::int64_t racyMarginNs = 2'000'000'000;
+  // Transactions end after this many WADs or this long, whichever comes
+  // first, so that an interruption loses little and memory stays bounded.
+  int batchFiles = 32;
+  std::chrono::milliseconds batchTime{100};
+};
+
+// Every failure of the catalogue, with the whole message to show.
+class CatalogueError : public std::runtime_error {
+ public:
+  enum class Kind {
+    Refused,  // not a catalogue, or of another schema version: nothing was changed
+    Busy,     // another run holds it
+    Failed,   // cannot be opened, read or written
+  };
+  CatalogueError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+class CatalogueStore {
+ public:
+  // Opens or creates the catalogue at `path` and records the start of a run.
+  // Throws CatalogueError.
+  CatalogueStore(const std::string& path, std::int64_t runStartedNs, const CatalogueOptions& options = {});
+  ~CatalogueStore();
+  CatalogueStore(const CatalogueStore&) = delete;
+  CatalogueStore& operator=(const CatalogueStore&) = delete;
+
+  // Whether the file on disk is as stored and need not be opened: the same
+  // size and modification time, every WAD of it stored without error,
+  // and modified well before the run that read it started. Its WADs then count
+  // as unchanged and stay.
+  bool isUnchanged(const SourceStat& source);
+
+  // Before the WADs of a file on disk that is read: the file's stat as taken
+  // before it was opened.
+  void beginSource(const SourceStat& source);
+  // One WAD of the begun file (the file itself, or one member), with its
+  // groups counted with `multiplayer` and its otherAnswerGroups with the other
+  // answer. Replaces that WAD's rows.
+  void storeFile(const WadFigures& figures, bool multiplayer);
+  // After the begun file's last WAD: WADs it no longer holds are removed, and
+  // the file is marked complete.
+  void endSource();
+
+  // A file the run could not even look at (its stat failed): nothing stored.
+  void countFailure() { ++summary_.failedFiles; }
+
+  // Commits, removes the files that are gone from disk (unless keepMissing),
+  // and records the run's end and summary.
+  CatalogueSummary finish(bool keepMissing, std::int64_t finishedNs);
+
+  const CatalogueSummary& summary() const { return summary_; }
+
+ private:
+  struct Impl;
+  // Rolls back the batch under way (so no WAD is left half stored) and
+  // throws the failure as a CatalogueError.
+  [[noreturn]] void fail(const std::exception& e);
+  void beginBatchIfNeeded();
+  void commitIfDue(bool force);
+
+  std::string path_;
+  CatalogueOptions options_;
+  std::unique_ptr<Impl> impl_;
+  std::int64_t runId_ = 0;
+  std::optional<std::int64_t> sourceId_;  // the begun file's row
+  SourceStat sourceStat_;
+  std::unordered_set<std::int64_t> seenSources_;
+  CatalogueSummary summary_;
+  bool inBatch_ = false;
+  int batchFiles_ = 0;
+  std::chrono::steady_clock::time_point batchStart_;
+};
+
+}  // namespace maplog

@@ -1,0 +1,251 @@
+#include "maplog/html_page.h"
+
+#include <array>
+#include <string_view>
+
+#include "maplog/figure_fields.h"
+#include "maplog/html_assets.h"
+#include "maplog/html_figures.h"
+#include "maplog/html_svg.h"
+#include "maplog/html_text.h"
+#include "maplog/level_drawing.h"
+
+namespace maplog {
+namespace {
+
+struct LineLegend {
+  std::string_view cssClass;
+  std::string_view label;
+};
+
+constexpr std::array<LineLegend, 8> kLineLegend{{
+    {kLineCssClasses[0], "one-sided line"},
+    {kLineCssClasses[1], "two-sided line"},
+    {kLineCssClasses[2], "exit"},
+    {kLineCssClasses[3], "secret exit"},
+    {kLineCssClasses[4], "teleporter"},
+    {kLineCssClasses[5], "crusher"},
+    {kSecretSectorCssClass, "line of a secret sector"},
+    {kDamagingFloorCssClass, "line of a damaging floor"},
+}};
+
+std::string panelId(std::size_t fileIndex, std::size_t levelIndex) {
+  std::string id = "f";
+  id += std::to_string(fileIndex);
+  id += "-l";
+  id += std::to_string(levelIndex);
+  return id;
+}
+
+std::string levelTitle(const LevelFigures& level) {
+  return level.name ? htmlText(*level.name) : std::string("(lumps before any level marker)");
+}
+
+std::string fileTitle(const WadFigures& figures) {
+  std::string out = htmlText(figures.path);
+  if (figures.member) {
+    out += " : ";
+    out += htmlText(*figures.member);
+  }
+  return out;
+}
+
+std::string legend() {
+  std::string out = "<section id=\"legend\"><h2>Legend</h2><ul>";
+  for (const LineLegend& l : kLineLegend) {
+    out += "<li><svg class=\"sw\" viewBox=\"0 0 40 12\"><path class=\"";
+    out += l.cssClass;
+    out += "\" d=\"M3 6H37\"/></svg>";
+    out += l.label;
+    out += "</li>";
+  }
+  out += "</ul><ul>";
+  for (int k = 0; k < kThingKindCount; ++k) {
+    const auto kind = static_cast<ThingKind>(k);
+    out += "<li>";
+    out += symbolSample(kind, "lg" + std::to_string(k) + "-");
+    out += kThingKindNames[static_cast<std::size_t>(k)];
+    out += "</li>";
+  }
+  out +=
+      "</ul><p>Each panel shows the things that the chosen skill group counts, with or without multiplayer "
+      "items, and that choice's figures; a symbol's tooltip names its thing.</p></section>";
+  return out;
+}
+
+void appendControls(std::string& out, const std::string& id, const PageChoices& choices) {
+  out += "<div class=\"ch\"><fieldset><legend>group</legend>";
+  for (Group g : kGroups) {
+    const std::string_view name = groupName(g);
+    out += "<label><input type=\"radio\" name=\"g-";
+    out += id;
+    out += "\" value=\"";
+    out += name.substr(0, 1);
+    out += '"';
+    if (g == choices.group) out += " checked=\"checked\"";
+    out += "/> ";
+    out += name;
+    out += "</label> ";
+  }
+  out += "</fieldset><label><input type=\"checkbox\"";
+  if (choices.multiplayer) out += " checked=\"checked\"";
+  out += "/> multiplayer items</label><output class=\"shown\"></output></div>";
+}
+
+void appendPanel(std::string& out, const LevelFigures& level, const std::string& id, const PageChoices& choices) {
+  out += "<article class=\"lv\" id=\"";
+  out += id;
+  out += "\" data-level=\"";
+  out += htmlText(level.name.value_or(""));
+  out += "\" data-g=\"";
+  out += groupName(choices.group).substr(0, 1);
+  out += choices.multiplayer ? "\" data-mp=\"1\">" : "\" data-mp=\"0\">";
+  out += "<h3>";
+  out += levelTitle(level);
+  out += "</h3>";
+  appendControls(out, id, choices);
+  if (level.counted) {
+    out += figuresTable(level, choices.groupsMultiplayer);
+    out += "<details><summary>The 59 counts</summary>";
+    out += countsTable(level, choices.groupsMultiplayer);
+    out += "</details>";
+  } else {
+    out += "<p class=\"nd\">Not counted: ";
+    out += htmlText(level.uncountedReason);
+    out += "</p>";
+  }
+  const LevelDrawing* drawing = level.drawing.get();
+  if (drawing != nullptr && !drawing->notices.empty()) {
+    out += "<ul class=\"nt\">";
+    for (const std::string& notice : drawing->notices) {
+      out += "<li>";
+      out += htmlText(notice);
+      out += "</li>";
+    }
+    out += "</ul>";
+  }
+  if (drawing != nullptr && drawing->drawn) {
+    appendLevelSvg(out, *drawing, id + "-");
+  } else {
+    out += "<p class=\"nd\">Not drawn: ";
+    out += drawing != nullptr ? htmlText(drawing->notDrawnReason) : std::string("no drawing was made");
+    out += ".</p>";
+  }
+  out += "</article>";
+}
+
+}  // namespace
+
+PageChoices pageChoicesFor(const OutputOptions& options) {
+  PageChoices choices;
+  choices.multiplayer = options.choices.multiplayer;
+  choices.groupsMultiplayer = options.choices.multiplayer;
+  for (Group g : kGroups) {
+    if (skillChoiceExamines(options.choices.skill, g)) choices.group = g;
+  }
+  return choices;
+}
+
+std::string pageHead() {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>"
+      "<title>Level pages</title><style>";
+  out += kPageStyle;
+  out += "</style></head>\n<body><header><h1>Level pages</h1></header>";
+  out += legend();
+  out += "\n<main>";
+  return out;
+}
+
+std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const PageChoices& choices) {
+  std::string out = "\n<section class=\"wad\" id=\"f";
+  out += std::to_string(fileIndex);
+  out += "\"><h2>";
+  out += fileTitle(figures);
+  out += "</h2>";
+  if (figures.error) {
+    out += "<p class=\"nt\">Could not be read: ";
+    out += htmlText(*figures.error);
+    out += "</p></section>";
+    return out;
+  }
+  out += "<p>";
+  out += htmlText(figures.wadType);
+  out += ", " + std::to_string(figures.size) + " bytes, " + std::to_string(figures.lumps) + " lumps, " +
+         std::to_string(figures.levels.size()) + (figures.levels.size() == 1 ? " level" : " levels");
+  if (figures.md5) out += ", md5 " + htmlText(*figures.md5);
+  if (figures.sha1) out += ", sha1 " + htmlText(*figures.sha1);
+  out += "</p>";
+  if (!figures.notices.empty()) {
+    out += "<ul class=\"nt\">";
+    for (const std::string& notice : figures.notices) {
+      out += "<li>";
+      out += htmlText(notice);
+      out += "</li>";
+    }
+    out += "</ul>";
+  }
+  // A panel's tables take about 12 KB; its drawing what its lines and things need.
+  std::size_t hint = out.size();
+  for (const LevelFigures& level : figures.levels) {
+    hint += 12 * 1024 + (level.drawing ? levelSvgSizeHint(*level.drawing) : 0);
+  }
+  out.reserve(hint);
+  for (std::size_t i = 0; i < figures.levels.size(); ++i) {
+    out += '\n';
+    appendPanel(out, figures.levels[i], panelId(fileIndex, i), choices);
+  }
+  out += "</section>";
+  return out;
+}
+
+std::string contentsEntry(const WadFigures& figures, std::size_t fileIndex) {
+  std::string out = "<li><a href=\"#f" + std::to_string(fileIndex) + "\">" + fileTitle(figures) + "</a>";
+  if (!figures.levels.empty()) {
+    out += "<ol>";
+    for (std::size_t i = 0; i < figures.levels.size(); ++i) {
+      out += "<li><a href=\"#" + panelId(fileIndex, i) + "\">" + levelTitle(figures.levels[i]) + "</a></li>";
+    }
+    out += "</ol>";
+  }
+  out += "</li>";
+  return out;
+}
+
+std::string pageTail(const std::string& contentsEntries) {
+  std::string out = "\n</main><nav id=\"contents\"><h2>Contents</h2><ol>";
+  out += contentsEntries;
+  out += "</ol></nav><pre id=\"drawn\" hidden=\"hidden\"></pre><script>";
+  out += kPageScript;
+  out += "</script></body></html>\n";
+  return out;
+}
+
+namespace {
+
+// Sections go out as each file is done; only the contents entries wait for
+// the end, where the style sheet lifts the list to the top of the page.
+class HtmlWriter final : public RecordWriter {
+ public:
+  explicit HtmlWriter(const OutputOptions& options) : choices_(pageChoicesFor(options)) {}
+  std::string begin() override { return pageHead(); }
+  std::string file(const WadFigures& figures) override {
+    contents_ += contentsEntry(figures, files_);
+    return fileSection(figures, files_++, choices_);
+  }
+  std::string end() override { return pageTail(contents_); }
+
+ private:
+  PageChoices choices_;
+  std::string contents_;
+  std::size_t files_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordWriter> makeHtmlWriter(const OutputOptions& options) {
+  return std::make_unique<HtmlWriter>(options);
+}
+
+}  // namespace maplog

@@ -1,0 +1,43 @@
+// A level's drawing as inline SVG for the pages: lines in one path per class
+// (y flipped, so north is up), counted things as symbols of their kind with a
+// tooltip, each marked with the choices that count it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "maplog/level_drawing.h"
+
+namespace maplog {
+
+// The CSS class of each line class, and of the marks under secret sectors'
+// and damaging floors' lines. Short: a level has thousands of lines.
+inline constexpr std::array<std::string_view, kLineClassCount> kLineCssClasses{"l0", "l1", "l2", "l3", "l4", "l5"};
+inline constexpr std::string_view kSecretSectorCssClass = "ls";
+inline constexpr std::string_view kDamagingFloorCssClass = "ld";
+
+// The CSS class of each thing kind, and the words that name it.
+inline constexpr std::array<std::string_view, kThingKindCount> kThingCssClasses{"k0", "k1", "k2", "k3",
+                                                                                "k4", "k5", "k6", "k7"};
+inline constexpr std::array<std::string_view, kThingKindCount> kThingKindNames{
+    "player start", "monster", "weapon or ammunition", "health or armour", "blue key",
+    "yellow key",   "red key", "other pick-up"};
+
+// Classes that mark a thing as counted by a group, and as counted only with
+// multiplayer items: a page shows a thing when its panel's group is among
+// its classes and, for "x", when multiplayer items are counted.
+inline constexpr std::array<std::string_view, 3> kGroupCssClasses{"e", "m", "h"};
+inline constexpr std::string_view kMultiplayerOnlyCssClass = "x";
+
+// Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
+// its symbols unique in the page; every reference stays inside the element.
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
+
+// About the bytes appendLevelSvg gives, for reserving them at once.
+std::size_t levelSvgSizeHint(const LevelDrawing& drawing);
+
+// A small <svg> showing one thing kind's symbol, for the legend.
+std::string symbolSample(ThingKind kind, std::string_view idPrefix);
+
+}  // namespace maplog

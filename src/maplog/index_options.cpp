@@ -1,0 +1,43 @@
+#include "maplog/index_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace maplog {
+
+IndexParseOutcome parseIndexCommandLine(int argc, const char* const* argv) {
+  IndexParseOutcome outcome;
+  IndexCommandLine line;
+  CLI::App app(
+      "Keeps a SQLite catalogue of a WAD collection up to date: new and changed files are read, unchanged ones "
+      "are not opened, files that are gone are removed. Both multiplayer answers and the MD5 and SHA-1 of every WAD "
+      "are stored.",
+      "maplog index");
+  app.add_option("--db", line.database, "The catalogue file, created when missing")->required()->type_name("FILE");
+  addInputOptions(app, line.input);
+  app.add_flag("--keep-missing", line.keepMissing, "Keep the files that are no longer on disk");
+  app.add_option("--wait", line.waitSeconds, "Seconds to wait for another run on the same catalogue (default 10)")
+      ->check(CLI::Range(0.0, 86400.0))
+      ->type_name("SECONDS");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    outcome.out = app.help();
+    return outcome;
+  } catch (const CLI::CallForAllHelp&) {
+    outcome.out = app.help("", CLI::AppFormatMode::All);
+    return outcome;
+  } catch (const CLI::ParseError& e) {
+    outcome.exitStatus = 2;
+    outcome.err = "maplog index: " + std::string(e.what()) + "\nTry 'maplog index --help' for more information.\n";
+    return outcome;
+  }
+  if (line.input.paths.empty() && !line.input.listFile) {
+    outcome.exitStatus = 2;
+    outcome.err = "maplog index: no PATH or --list given\nTry 'maplog index --help' for more information.\n";
+    return outcome;
+  }
+  outcome.commandLine = std::move(line);
+  return outcome;
+}
+
+}  // namespace maplog

@@ -1,0 +1,111 @@
+#include "maplog/index_run.h"
+
+#include <chrono>
+#include <optional>
+
+#include "maplog/catalogue_store.h"
+#include "maplog/driver.h"
+#include "platform/standard_streams.h"
+
+namespace maplog {
+namespace {
+
+std::int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+SourceStat statOf(const Source& source, const std::vector<WadFigures>& records) {
+  bool archive = source.kind == SourceKind::Archive;
+  for (const WadFigures& figures : records) archive = archive || figures.member.has_value();
+  return {source.path, archive, source.size, source.mtimeNs};
+}
+
+}  // namespace
+
+std::string summaryLine(const CatalogueSummary& s) {
+  return "maplog index: " + std::to_string(s.newFiles) + " new, " + std::to_string(s.changedFiles) + " changed, " +
+         std::to_string(s.unchangedFiles) + " unchanged, " + std::to_string(s.removedFiles) + " removed, " +
+         std::to_string(s.failedFiles) + " failed\n";
+}
+
+int runIndex(const IndexCommandLine& line) {
+  // Taken before any file is looked at: a file modified after this moment is
+  // never vouched for by its stat (see CatalogueOptions::racyMarginNs).
+  const std::int64_t startedNs = nowNs();
+  std::vector<Source> sources;
+  if (!findSources(line.input, sources)) return 1;
+
+  CatalogueOptions options;
+  options.waitSeconds = line.waitSeconds;
+  std::optional<CatalogueStore> store;
+  try {
+    store.emplace(line.database, startedNs, options);
+  } catch (const CatalogueError& e) {
+    writeStandardError(std::string(e.what()) + "\n");
+    return 2;
+  }
+
+  std::optional<std::string> catalogueFailure;
+  // Only the inputs that are not as stored are read; the others are not opened.
+  std::vector<Source> toRead;
+  try {
+    for (Source& source : sources) {
+      if (source.kind == SourceKind::Failed || !store->isUnchanged({source.path, false, source.size, source.mtimeNs})) {
+        toRead.push_back(std::move(source));
+      }
+    }
+  } catch (const CatalogueError& e) {
+    catalogueFailure = e.what();
+  }
+  sources = {};
+
+  ReadRequest request;
+  request.choices.skill = 7;  // every group
+  request.choices.multiplayer = line.input.multiplayer;
+  request.bothAnswers = true;
+  request.hash = true;
+  request.maxMemberSize = line.input.maxMemberSize;
+  bool anyFailed = false;
+
+  if (!catalogueFailure) {
+    readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr, [&](std::size_t i, SourceResult&& result) {
+      const Source& source = toRead[i];
+      try {
+        if (source.kind == SourceKind::Failed) {
+          // Nothing on disk to keep figures of (a missing path, an
+          // unreadable folder): what was stored under it stays
+          // until it is gone.
+          store->countFailure();
+          anyFailed = true;
+          return true;
+        }
+        store->beginSource(statOf(source, result.records));
+        for (const WadFigures& figures : result.records) {
+          anyFailed = anyFailed || figures.error.has_value();
+          store->storeFile(figures, request.choices.multiplayer);
+        }
+        store->endSource();
+        return true;
+      } catch (const CatalogueError& e) {
+        catalogueFailure = e.what();
+        return false;
+      }
+    });
+  }
+  if (!catalogueFailure) {
+    try {
+      writeStandardError(summaryLine(store->finish(line.keepMissing, nowNs())));
+    } catch (const CatalogueError& e) {
+      catalogueFailure = e.what();
+    }
+  }
+  if (catalogueFailure) {
+    writeStandardError(*catalogueFailure + "; the files stored before are kept\n");
+    writeStandardError(summaryLine(store->summary()));
+    return 1;
+  }
+  return anyFailed ? 1 : 0;
+}
+
+}  // namespace maplog

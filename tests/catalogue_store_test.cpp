@@ -1,0 +1,497 @@
+// The catalogue store against real SQLite files: the schema it makes, the
+// figures it keeps (read back with SQL), what a later run leaves unopened,
+// and what it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/thing_table.h"
+#include "maplog/catalogue_schema.h"
+#include "maplog/catalogue_store.h"
+#include "maplog/figure_fields.h"
+#include "maplog/sqlite_db.h"
+#include "platform/file_lock.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
+#include "support/writer_figures.h"
+
+namespace maplog {
+namespace {
+
+using test::fileOf;
+using test::groupOf;
+using test::levelOf;
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+// Runs start at made-up moments, a day apart; files were modified long before.
+constexpr std::int64_t kRun1 = 1'700'000'000 * kSecond;
+constexpr std::int64_t kRun2 = kRun1 + 86'400 * kSecond;
+constexpr std::int64_t kRun3 = kRun2 + 86'400 * kSecond;
+constexpr std::int64_t kOldMtime = kRun1 - 3600 * kSecond;
+
+std::string queryText(Database& db, const std::string& sql) {
+  Statement s = db.prepare(sql);
+  std::string out;
+  while (s.step()) {
+    out += s.isNull(0) ? "NULL" : s.text(0);
+    out += "\n";
+  }
+  return out;
+}
+
+std::int64_t queryInt(Database& db, const std::string& sql) { return db.integerOf(sql); }
+
+// Both answers of a level with two groups, as the reader fills them.
+LevelFigures levelWithBothAnswers(std::string name, std::int64_t imps) {
+  LevelFigures level = levelOf(std::move(name), {groupOf(Group::Easy, {{Column::IMP, imps}, {Column::SHT, 1}}),
+                                                 groupOf(Group::Hard, {{Column::IMP, imps * 2}, {Column::SHT, 1}})});
+  level.otherAnswerGroups = {groupOf(Group::Easy, {{Column::IMP, imps + 1}, {Column::SHT, 1}}),
+                             groupOf(Group::Hard, {{Column::IMP, imps * 2 + 1}, {Column::SH4, 3}})};
+  level.linedefs = {1, 2, 3, 4};
+  level.sectors = {5, 6, 7};
+  level.otherAnswerSectors = {9, 6, 7};  // a boss that counts only in multiplayer games makes more ends
+  level.rejectBytes = 8;
+  return level;
+}
+
+WadFigures wadOf(std::string path, std::string sha1, std::vector<LevelFigures> levels) {
+  WadFigures wad = fileOf(std::move(path), std::move(levels));
+  wad.md5 = "md5-" + sha1;
+  wad.sha1 = sha1;
+  return wad;
+}
+
+SourceStat statOf(std::string path, std::int64_t size = 4096, std::int64_t mtime = kOldMtime, bool archive = false) {
+  return {std::move(path), archive, size, mtime};
+}
+
+// Stores one plain WAD file as one run would.
+void storeWad(CatalogueStore& store, const SourceStat& stat, const WadFigures& wad) {
+  store.beginSource(stat);
+  store.storeFile(wad, false);
+  store.endSource();
+}
+
+class CatalogueStoreTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::string db = dir.file("collection.db");
+  // A real file for each source that must not be taken as gone.
+  std::string present(const std::string& name) {
+    test::writeFile(dir.file(name), std::string_view("x"));
+    return dir.file(name);
+  }
+};
+
+TEST_F(CatalogueStoreTest, MakesTheSchemaWithVersionWalAndTheCountsNamedAsInJson) {
+  { CatalogueStore(db, kRun1).finish(false, kRun1 + kSecond); }
+  Database check(db);
+  EXPECT_EQ(queryInt(check, "PRAGMA user_version"), kCatalogueSchemaVersion);
+  EXPECT_EQ(queryInt(check, "PRAGMA application_id"), kCatalogueApplicationId);
+  EXPECT_EQ(queryText(check, "PRAGMA journal_mode"), "wal\n");
+  EXPECT_EQ(queryText(check, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name"),
+            "extended_groups\nextended_groups_differing\nfiles\ngroups\nlevel_stats\nlevels\nruns\nsources\n");
+  // The groups tables' columns after the fixed ones are the 59 JSON names, in order.
+  std::string expected;
+  for (const ThingColumn& c : kThingColumns) expected += std::string(c.name) + "\n";
+  for (const char* table : {"groups", "extended_groups_differing", "extended_groups"}) {
+    EXPECT_EQ(queryText(check, "SELECT name FROM pragma_table_info('" + std::string(table) +
+                                   "') WHERE cid >= " + std::to_string(groupsFixedColumns().size()) + " ORDER BY cid"),
+              expected)
+        << table;
+  }
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM runs WHERE finished_ns IS NOT NULL"), 1);
+}
+
+TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
+  WadFigures wad = wadOf("/wads/a.wad", "aa11", {levelWithBothAnswers("MAP01", 3)});
+  LevelFigures hexen = levelOf("MAP02", {});
+  hexen.format = LevelFormat::Hexen;
+  hexen.counted = false;
+  hexen.uncountedReason = "Hexen-format level";
+  wad.levels.push_back(hexen);
+  wad.levels.push_back(levelOf(std::nullopt, {groupOf(Group::Medium, {{Column::BS, 1}})}));
+  wad.notices = {"lump 3 runs past the end", "cut \"here\""};
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf("/wads/a.wad"), wad);
+    const CatalogueSummary s = store.finish(true, kRun1 + kSecond);
+    EXPECT_EQ(s.newFiles, 1);
+  }
+  Database check(db);
+  EXPECT_EQ(queryText(check,
+                      "SELECT path || '|' || quote(member) || '|' || size || '|' || mtime_ns || '|' || md5 || '|' || "
+                      "sha1 || '|' || wad_type || '|' || lumps || '|' || notices || '|' || quote(error) FROM files"),
+            "/wads/a.wad|NULL|4096|" + std::to_string(kOldMtime) +
+                "|md5-aa11|aa11|PWAD|11|[\"lump 3 runs past the end\",\"cut \\\"here\\\"\"]|NULL\n");
+  EXPECT_EQ(
+      queryText(
+          check,
+          "SELECT position || '|' || quote(name) || '|' || format || '|' || counted || '|' || "
+          "quote(uncounted_reason) || '|' || quote(exits) || quote(secret_exits) || quote(crushers) || "
+          "quote(teleporters) || quote(ends) || quote(ends_multiplayer) || quote(secrets) || quote(damage_areas) || "
+          "'|' || "
+          "quote(reject_bytes) FROM levels ORDER BY position"),
+      "1|'MAP01'|doom|1|NULL|12345967|8\n"
+      "2|'MAP02'|hexen|0|'Hexen-format level'|NULLNULLNULLNULLNULLNULLNULLNULL|NULL\n"
+      "3|NULL|doom|1|NULL|00000000|NULL\n");
+  // Every group of both answers, each count in the column of its JSON name.
+  struct Expected {
+    int position;
+    const GroupFigures* group;
+    int multiplayer;
+  };
+  const std::vector<Expected> groups = {
+      {1, &wad.levels[0].groups[0], 0},
+      {1, &wad.levels[0].groups[1], 0},
+      {1, &wad.levels[0].otherAnswerGroups[0], 1},
+      {1, &wad.levels[0].otherAnswerGroups[1], 1},
+      {3, &wad.levels[2].groups[0], 0},
+  };
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), static_cast<std::int64_t>(groups.size()));
+  for (const Expected& e : groups) {
+    const GroupFigures& g = *e.group;
+    const std::string where =
+        " FROM groups JOIN levels l ON l.id = level WHERE l.position = " + std::to_string(e.position) +
+        " AND skill_group = '" + std::string(groupName(g.group)) +
+        "' AND multiplayer = " + std::to_string(e.multiplayer);
+    SCOPED_TRACE(where);
+    for (const ThingColumn& c : kThingColumns) {
+      EXPECT_EQ(queryInt(check, "SELECT " + quotedName(c.name) + where), g.tally[c.column]) << c.name;
+    }
+    const auto orNull = [](const std::optional<std::int64_t>& v) { return v ? std::to_string(*v) : "NULL"; };
+    EXPECT_EQ(queryText(check,
+                        "SELECT monsters || '|' || health_percent || '|' || armor_percent || '|' || "
+                        "quote(monster_total) || '|' || quote(firepower_total) || '|' || ratio_kind" +
+                            where),
+              std::to_string(monsterCount(g.tally)) + "|" + std::to_string(g.derived.health) + "|" +
+                  std::to_string(g.derived.armour) + "|" + orNull(monsterTotalOf(g.derived)) + "|" +
+                  orNull(firepowerTotalOf(g.derived)) + "|" + std::string(ratioKindName(g.derived.kind)) + "\n");
+    // The ratio reads back as the JSON's digits do.
+    const std::optional<std::string> digits = ratioDigits(g.derived);
+    EXPECT_EQ(queryText(check, "SELECT ratio" + where),
+              digits ? queryText(check, "SELECT CAST('" + *digits + "' AS REAL)") : "NULL\n");
+  }
+  // The view has one row per group and answer.
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM level_stats"), static_cast<std::int64_t>(groups.size()));
+  EXPECT_EQ(queryText(check,
+                      "SELECT DISTINCT multiplayer || ' ' || ends || ' ' || keys FROM level_stats WHERE "
+                      "position = 1 ORDER BY multiplayer"),
+            "0 5 0\n1 9 0\n");
+}
+
+TEST_F(CatalogueStoreTest, DeletingAFileTakesItsLevelsAndGroupsWithIt) {
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf("/wads/a.wad"), wadOf("/wads/a.wad", "a", {levelWithBothAnswers("MAP01", 1)}));
+    storeWad(store, statOf("/wads/b.wad"), wadOf("/wads/b.wad", "b", {levelWithBothAnswers("MAP01", 2)}));
+    store.finish(true, kRun1 + kSecond);
+  }
+  Database check(db);
+  check.exec("PRAGMA foreign_keys = ON; DELETE FROM sources WHERE path = '/wads/a.wad'");
+  EXPECT_EQ(queryText(check, "SELECT DISTINCT path FROM level_stats"), "/wads/b.wad\n");
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4);
+  EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+}
+
+TEST_F(CatalogueStoreTest, PathsAndNamesThatAreNotUtf8AreKeptExactlyAndFoundAgain) {
+  const std::string path = present("caf\xe9.wad");  // Latin-1 bytes on disk
+  const std::string member = "e\xff/x.wad";
+  WadFigures wad = wadOf(path, "c", {levelWithBothAnswers("MAP\x80", 1)});
+  wad.member = member;
+  const SourceStat stat = statOf(path, 100, kOldMtime, true);
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, stat, wad);
+    store.finish(false, kRun1 + kSecond);
+  }
+  {
+    Database check(db);
+    Statement s = check.prepare(
+        "SELECT path, path_bytes, member, member_bytes, l.name, l.name_bytes FROM files "
+        "JOIN levels l ON l.file = files.id");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.text(0), dir.path() + "/caf\xef\xbf\xbd.wad");
+    EXPECT_EQ(s.text(1), path);
+    EXPECT_EQ(s.text(2), "e\xef\xbf\xbd/x.wad");
+    EXPECT_EQ(s.text(3), member);
+    EXPECT_EQ(s.text(4), "MAP\xef\xbf\xbd");
+    EXPECT_EQ(s.text(5), "MAP\x80");
+  }
+  CatalogueStore store(db, kRun2);
+  EXPECT_TRUE(store.isUnchanged(stat));
+  // A name that differs only in a byte that both texts mend is another file.
+  EXPECT_FALSE(store.isUnchanged(statOf(dir.path() + "/caf\xe8.wad", 100, kOldMtime, true)));
+  const CatalogueSummary s = store.finish(false, kRun2 + kSecond);
+  EXPECT_EQ(s.unchangedFiles, 1);
+  EXPECT_EQ(s.removedFiles, 0);
+}
+
+// What a second run does with a file stored by the first, by what changed.
+TEST_F(CatalogueStoreTest, ASecondRunOpensOnlyWhatChangedOrCannotBeTrusted) {
+  struct Case {
+    const char* what;
+    SourceStat second;
+    bool unchanged;
+  };
+  const std::string path = present("a.wad");
+  const std::vector<Case> cases = {
+      {"same stat", statOf(path), true},
+      {"other size", statOf(path, 4097), false},
+      {"other mtime, even by 1 ns", statOf(path, 4096, kOldMtime + 1), false},
+      {"a path never stored", statOf(path + "x"), false},
+  };
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf(path), wadOf(path, "a", {}));
+    store.finish(false, kRun1 + kSecond);
+  }
+  CatalogueStore store(db, kRun2);
+  for (const Case& c : cases) EXPECT_EQ(store.isUnchanged(c.second), c.unchanged) << c.what;
+}
+
+// A file modified shortly before the run that read it may have changed again
+// after it was read without its stat showing it: the next run reads it again.
+TEST_F(CatalogueStoreTest, AFileModifiedTooCloseToTheRunThatReadItIsReadAgain) {
+  const CatalogueOptions options;
+  struct Case {
+    std::int64_t mtime;
+    bool unchanged;
+  };
+  const std::vector<Case> cases = {
+      {kRun1 - options.racyMarginNs - 1, true},
+      {kRun1 - options.racyMarginNs, false},
+      {kRun1 - 1, false},
+      {kRun1 + kSecond, false},  // modified while the run went on
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string path = present("racy" + std::to_string(i) + ".wad");
+    {
+      CatalogueStore store(db, kRun1 + static_cast<std::int64_t>(i) * 10 * kSecond);
+      storeWad(store, statOf(path, 4096, cases[i].mtime + static_cast<std::int64_t>(i) * 10 * kSecond),
+               wadOf(path, "r", {}));
+      store.finish(true, kRun1 + kSecond);
+    }
+    CatalogueStore store(db, kRun3);
+    EXPECT_EQ(store.isUnchanged(statOf(path, 4096, cases[i].mtime + static_cast<std::int64_t>(i) * 10 * kSecond)),
+              cases[i].unchanged)
+        << "mtime " << cases[i].mtime - kRun1 << " ns from the run's start";
+    store.finish(true, kRun3 + kSecond);
+  }
+}
+
+TEST_F(CatalogueStoreTest, ReadAgainAFileCountsChangedOnlyWhenItsBytesDiffer) {
+  const std::string a = present("a.wad");
+  const std::string b = present("b.wad");
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf(a), wadOf(a, "a1", {levelWithBothAnswers("MAP01", 1), levelWithBothAnswers("MAP02", 1)}));
+    storeWad(store, statOf(b), wadOf(b, "b1", {levelWithBothAnswers("MAP01", 1)}));
+    store.finish(false, kRun1 + kSecond);
+  }
+  CatalogueStore store(db, kRun2);
+  ASSERT_FALSE(store.isUnchanged(statOf(a, 5000)));
+  storeWad(store, statOf(a, 5000), wadOf(a, "a2", {levelWithBothAnswers("MAP01", 9)}));
+  ASSERT_FALSE(store.isUnchanged(statOf(b, 4096, kOldMtime + 1)));  // touched, same bytes
+  storeWad(store, statOf(b, 4096, kOldMtime + 1), wadOf(b, "b1", {levelWithBothAnswers("MAP01", 1)}));
+  const CatalogueSummary s = store.finish(false, kRun2 + kSecond);
+  EXPECT_EQ(s.newFiles, 0);
+  EXPECT_EQ(s.changedFiles, 1);
+  EXPECT_EQ(s.unchangedFiles, 1);
+  Database check(db);
+  // The old rows are replaced, none left beside the new.
+  EXPECT_EQ(queryText(check, "SELECT path || ' ' || sha1 || ' ' || mtime_ns FROM files ORDER BY path"),
+            a + " a2 " + std::to_string(kOldMtime) + "\n" + b + " b1 " + std::to_string(kOldMtime + 1) + "\n");
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 2);
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 8);
+  EXPECT_EQ(queryInt(check, "SELECT monsters FROM level_stats WHERE path = '" + a +
+                                "' AND skill_group = 'hard' AND multiplayer = 0"),
+            18);
+}
+
+TEST_F(CatalogueStoreTest, AnArchiveReadAgainLosesTheMembersItNoLongerHolds) {
+  const std::string zip = present("set.zip");
+  const auto member = [&](const char* name, const char* sha1) {
+    WadFigures wad = wadOf(zip, sha1, {levelWithBothAnswers("E1M1", 1)});
+    wad.member = name;
+    return wad;
+  };
+  {
+    CatalogueStore store(db, kRun1);
+    store.beginSource(statOf(zip, 900, kOldMtime, true));
+    for (const char* name : {"a.wad", "b.wad", "c.wad"}) store.storeFile(member(name, name), false);
+    store.endSource();
+    EXPECT_EQ(store.finish(false, kRun1 + kSecond).newFiles, 3);
+  }
+  {
+    CatalogueStore store(db, kRun2);
+    ASSERT_TRUE(store.isUnchanged(statOf(zip, 900, kOldMtime, true)));
+    EXPECT_EQ(store.finish(false, kRun2 + kSecond).unchangedFiles, 3);
+  }
+  CatalogueStore store(db, kRun3);
+  store.beginSource(statOf(zip, 800, kOldMtime + kSecond, true));
+  store.storeFile(member("a.wad", "a.wad"), false);
+  store.storeFile(member("c.wad", "c2"), false);
+  store.endSource();
+  const CatalogueSummary s = store.finish(false, kRun3 + kSecond);
+  EXPECT_EQ(s.unchangedFiles, 1);
+  EXPECT_EQ(s.changedFiles, 1);
+  EXPECT_EQ(s.removedFiles, 1);
+  Database check(db);
+  EXPECT_EQ(queryText(check, "SELECT member || ' ' || sha1 FROM files ORDER BY member"), "a.wad a.wad\nc.wad c2\n");
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 2);
+}
+
+// A run that ends before a file's last WAD (a signal, a full disk) leaves the
+// WADs it committed whole, and the file marked incomplete: the next run
+// reads it again.
+TEST_F(CatalogueStoreTest, AnArchiveLeftHalfDoneIsReadAgain) {
+  const std::string zip = present("set.zip");
+  const SourceStat stat = statOf(zip, 900, kOldMtime, true);
+  {
+    CatalogueOptions options;
+    options.batchFiles = 1;  // every WAD committed on its own
+    CatalogueStore store(db, kRun1, options);
+    store.beginSource(stat);
+    WadFigures first = wadOf(zip, "a", {levelWithBothAnswers("E1M1", 1)});
+    first.member = "a.wad";
+    store.storeFile(first, false);
+  }  // no endSource, no finish
+  {
+    Database check(db);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4);
+    EXPECT_EQ(queryInt(check, "SELECT complete FROM sources"), 0);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM runs WHERE finished_ns IS NULL"), 1);
+  }
+  CatalogueStore store(db, kRun2);
+  EXPECT_FALSE(store.isUnchanged(stat));
+}
+
+TEST_F(CatalogueStoreTest, AFileThatFailedIsStoredWithItsErrorAndReadAgainNextTime) {
+  const std::string path = present("bad.wad");
+  WadFigures bad;
+  bad.path = path;
+  bad.error = "not a WAD file (no IWAD or PWAD at its start)";
+  bad.levels.push_back(levelWithBothAnswers("MAP01", 1));  // ignored: nothing but the error holds
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf(path), bad);
+    store.countFailure();
+    const CatalogueSummary s = store.finish(false, kRun1 + kSecond);
+    EXPECT_EQ(s.failedFiles, 2);
+    EXPECT_EQ(s.newFiles, 0);
+  }
+  {
+    Database check(db);
+    EXPECT_EQ(queryText(check, "SELECT quote(size) || quote(sha1) || quote(wad_type) || ' ' || error FROM files"),
+              "NULLNULLNULL " + *bad.error + "\n");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 0);
+  }
+  CatalogueStore store(db, kRun2);
+  EXPECT_FALSE(store.isUnchanged(statOf(path)));
+}
+
+TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentStay) {
+  const std::string kept = present("kept.wad");
+  const std::string gone = dir.file("gone.wad");
+  const std::string goneFolder = dir.file("no-such-folder/x.wad");
+  const auto first = [&] {
+    CatalogueStore store(db, kRun1);
+    for (const std::string& p : {kept, gone, goneFolder})
+      storeWad(store, statOf(p), wadOf(p, p, {levelWithBothAnswers("MAP01", 1)}));
+    store.finish(true, kRun1 + kSecond);
+  };
+  first();
+  {
+    CatalogueStore store(db, kRun2);
+    EXPECT_EQ(store.finish(true, kRun2 + kSecond).removedFiles, 0);  // --keep-missing
+  }
+  {
+    CatalogueStore store(db, kRun3);
+    EXPECT_EQ(store.finish(false, kRun3 + kSecond).removedFiles, 2);
+  }
+  Database check(db);
+  EXPECT_EQ(queryText(check, "SELECT path FROM files"), kept + "\n");
+  EXPECT_EQ(queryText(check, "SELECT path FROM sources"), kept + "\n");
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 1);
+}
+
+TEST_F(CatalogueStoreTest, AnotherRunHoldingTheCatalogueIsWaitedForThenRefused) {
+  { CatalogueStore(db, kRun1).finish(false, kRun1 + kSecond); }
+  CatalogueOptions options;
+  options.waitSeconds = 0.2;
+  {
+    FileLock other;
+    std::string error;
+    ASSERT_EQ(FileLock::acquire(db, 1.0, other, error), FileLock::Outcome::Locked);
+    try {
+      CatalogueStore store(db, kRun2, options);
+      FAIL() << "opened while another run holds it";
+    } catch (const CatalogueError& e) {
+      EXPECT_EQ(e.kind(), CatalogueError::Kind::Busy);
+      EXPECT_NE(std::string(e.what()).find("is being updated by another maplog index run"), std::string::npos)
+          << e.what();
+    }
+  }
+  CatalogueStore store(db, kRun2, options);  // free again
+  Database check(db);
+  EXPECT_EQ(queryInt(check, "SELECT count(*) FROM runs"), 2);
+}
+
+// What is not this version's catalogue is refused and left exactly as it was.
+TEST_F(CatalogueStoreTest, RefusesWhatIsNotACatalogueOfThisVersionAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string setupSql;  // empty: the file is the text below
+    std::string text;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a later schema version",
+       "PRAGMA application_id = " + std::to_string(kCatalogueApplicationId) +
+           "; PRAGMA user_version = 2;"
+           "CREATE TABLE files (x)",
+       "", "is a maplog catalogue of schema version 2"},
+      {"another program's database", "CREATE TABLE photos (id INTEGER PRIMARY KEY)", "",
+       "is a SQLite database but not a maplog catalogue"},
+      {"a text file", "", "MAP01 has 12 imps\n", "is not a SQLite database"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("refused" + std::to_string(i) + ".db");
+    if (c.setupSql.empty()) {
+      test::writeFile(path, std::string_view(c.text));
+    } else {
+      Database setup(path);
+      setup.exec(c.setupSql);
+    }
+    const std::string before = test::readFile(path);
+    try {
+      CatalogueStore store(path, kRun1);
+      ADD_FAILURE() << "opened";
+    } catch (const CatalogueError& e) {
+      EXPECT_EQ(e.kind(), CatalogueError::Kind::Refused);
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("nothing was changed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::readFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+  }
+}
+
+TEST_F(CatalogueStoreTest, ACatalogueThatCannotBeCreatedIsAClearFailure) {
+  try {
+    CatalogueStore store(dir.file("no-such-folder/c.db"), kRun1);
+    FAIL() << "opened";
+  } catch (const CatalogueError& e) {
+    EXPECT_EQ(e.kind(), CatalogueError::Kind::Failed);
+    EXPECT_EQ(std::string(e.what()),
+              "maplog: cannot open the catalogue " + dir.file("no-such-folder/c.db") + ": No such file or directory");
+  }
+}
+
+}  // namespace
+}  // namespace maplog
