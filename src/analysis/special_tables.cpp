@@ -147,7 +147,31 @@ const std::array<LineClass, 256>& hexenLineClassTable() {
 }
 
 const std::array<std::uint8_t, 65536>& boomSectorMarkTable() {
-  static const auto table = tableOf<std::uint8_t, 65536>([](std::int64_t s) { return markBits(boomSectorMarks(s)); });
+  // Above the Doom types a generalized sector's marks hang on its low byte
+  // (light, damage, secret) and the alternate damage bit alone: each of
+  // those 512 values is worked out once, then spread over the table, since
+  // the table is made in every process and a full pass costs as much as
+  // reading a small WAD.
+  static const auto table = [] {
+    constexpr std::uint16_t kMarkBits = 0x00FF | kMbf21AlternateDamageBit;
+    std::array<std::uint8_t, 2 * 256> generalized{};
+    for (std::uint16_t low = 0; low < 256; ++low) {
+      // 0x0100, the friction bit, marks nothing: it lifts a low byte under 32
+      // into the generalized range.
+      generalized[low] = markBits(boomSectorMarks(low | 0x0100));
+      generalized[256 + low] = markBits(boomSectorMarks(low | kMbf21AlternateDamageBit));
+    }
+    static_assert((kBoomLightMask | kBoomDamageMask | kBoomSecretBit | kMbf21AlternateDamageBit) == kMarkBits);
+    auto t = std::make_unique<std::array<std::uint8_t, 65536>>();
+    for (std::size_t high = 0; high < 256; ++high) {
+      const std::size_t alternate = ((high << 8) & kMbf21AlternateDamageBit) != 0 ? 256 : 0;
+      std::copy_n(generalized.begin() + static_cast<std::ptrdiff_t>(alternate), 256, t->begin() + high * 256);
+    }
+    for (std::int64_t s = 0; s < kBoomFirstGeneralizedSector; ++s) {
+      (*t)[static_cast<std::size_t>(s)] = markBits(boomSectorMarks(s));
+    }
+    return t;
+  }();
   return *table;
 }
 
