@@ -339,7 +339,13 @@ TEST(MaplogTemporaryFiles, NoneLeftAfterARunOrAfterSigkillMidArchive) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(caught) << "the member was never seen being unpacked";
   EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(folderNames(tmp.path()).empty());
+  const std::vector<std::string> left = folderNames(tmp.path());
+  std::string shown;
+  for (const std::string& name : left) {
+    std::error_code ignored;
+    shown += " " + name + " (" + std::to_string(fs::file_size(tmp.path() + "/" + name, ignored)) + " bytes)";
+  }
+  EXPECT_TRUE(left.empty()) << "left in the temporary folder:" << shown;
 }
 
 }  // namespace
