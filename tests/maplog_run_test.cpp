@@ -323,14 +323,20 @@ TEST(MaplogTemporaryFiles, NoneLeftAfterARunOrAfterSigkillMidArchive) {
     execl(maplogPath().c_str(), "maplog", "big.zip", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Wait until the program holds a file in the temporary folder open.
+  // Wait until the program holds an unnamed file of the temporary folder
+  // open. Only such a file counts: a sanitizer's runtime makes a named file
+  // of its own there at start-up and removes it at once, and a kill inside
+  // that moment would leave the runtime's name, not maplog's.
   bool caught = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!caught && std::chrono::steady_clock::now() < deadline) {
     std::error_code ignored;
     for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
       const std::string target = fs::read_symlink(fd.path(), ignored).string();
-      if (target.rfind(tmp.path() + "/", 0) == 0) caught = true;
+      const std::string deleted = " (deleted)";
+      const bool unnamed = target.size() > deleted.size() &&
+                           target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0;
+      if (target.rfind(tmp.path() + "/", 0) == 0 && unnamed) caught = true;
     }
     if (!caught) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
