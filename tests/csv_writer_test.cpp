@@ -104,19 +104,7 @@ const std::string kHeader =
     "path_hex,member_hex,uncounted_reason,error\r\n";
 
 TEST(CsvWriter, HeaderAndRowsByteForByte) {
-  LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::Coop1, 1},
-                                                               {Column::Deathmatch, 4},
-                                                               {Column::HUM, 3},
-                                                               {Column::IMP, 2},
-                                                               {Column::SHT, 1},
-                                                               {Column::CLP, 4},
-                                                               {Column::SH4, 2},
-                                                               {Column::STM, 2},
-                                                               {Column::ARM, 1},
-                                                               {Column::YKE, 1}})});
-  map01.linedefs = {1, 0, 2, 3};
-  map01.sectors = {0, 5, 6};
-  map01.rejectBytes = 1234;
+  const LevelFigures map01 = demoDoomLevel();
   LevelFigures map02 = levelOf("MAP02", {});
   map02.format = LevelFormat::Udmf;
   map02.counted = false;

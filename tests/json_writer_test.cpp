@@ -41,19 +41,7 @@ constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
 // A member of an archive with one Doom level (only the hard group examined)
 // and one Hexen level that is not counted.
 WadFigures demoFile() {
-  LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::Coop1, 1},
-                                                               {Column::Deathmatch, 4},
-                                                               {Column::HUM, 3},
-                                                               {Column::IMP, 2},
-                                                               {Column::SHT, 1},
-                                                               {Column::CLP, 4},
-                                                               {Column::SH4, 2},
-                                                               {Column::STM, 2},
-                                                               {Column::ARM, 1},
-                                                               {Column::YKE, 1}})});
-  map01.linedefs = {1, 0, 2, 3};
-  map01.sectors = {0, 5, 6};
-  map01.rejectBytes = 1234;
+  const LevelFigures map01 = demoDoomLevel();
   LevelFigures map02 = levelOf("MAP02", {});
   map02.format = LevelFormat::Hexen;
   map02.counted = false;

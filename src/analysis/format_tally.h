@@ -80,7 +80,7 @@ void tallySectorsExtended(std::span<const std::uint8_t> records, SectorTally& ta
 LevelCounts countUdmfLevel(std::string_view textmap, const Choices& choices, const LevelIdentity& level);
 
 // The UDMF namespaces that are counted, with what their levels hold: the
-// namespaces and thing keys of the UDMF specification 1.1, the sector keys
+// namespaces and thing keys of the UDMF 1.1 format document, the sector keys
 // `secret` and `damageamount` of ZDoom's UDMF extensions (`damageamount` also
 // read in Eternity's namespace).
 enum class Numbering : std::uint8_t { Doom, Hexen };

@@ -185,7 +185,7 @@ inline constexpr unsigned kGeneralizedTargetShift = 7;
 inline constexpr std::uint16_t kGeneralizedCeilingToFloor = 4;  // target "F" of a generalized ceiling
 
 // Boom's generalized sector bits in Doom-format levels (boomref.txt, section
-// 15) and MBF21's alternate damage mode (the MBF21 specification, generalized
+// 15) and MBF21's alternate damage mode (the MBF21 format document, generalized
 // sector types). A special below 32 keeps its Doom meaning; from 32 up the
 // low five bits are only lighting (type 4 also sets the damage bits to 3), the
 // damage bits and the secret bit say the rest. With the alternate damage mode

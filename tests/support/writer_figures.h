@@ -48,4 +48,23 @@ inline WadFigures fileOf(std::string path, std::vector<LevelFigures> levels) {
   return wad;
 }
 
+// A Doom-format MAP01 with only the hard group examined, its linedef, sector
+// and reject figures set: the level the JSON and CSV writers' byte tests share.
+inline LevelFigures demoDoomLevel() {
+  LevelFigures map01 = levelOf("MAP01", {groupOf(Group::Hard, {{Column::Coop1, 1},
+                                                               {Column::Deathmatch, 4},
+                                                               {Column::HUM, 3},
+                                                               {Column::IMP, 2},
+                                                               {Column::SHT, 1},
+                                                               {Column::CLP, 4},
+                                                               {Column::SH4, 2},
+                                                               {Column::STM, 2},
+                                                               {Column::ARM, 1},
+                                                               {Column::YKE, 1}})});
+  map01.linedefs = {1, 0, 2, 3};
+  map01.sectors = {0, 5, 6};
+  map01.rejectBytes = 1234;
+  return map01;
+}
+
 }  // namespace maplog::test
