@@ -70,11 +70,12 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
     for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
   }
   if (request.hash) {
-    if (std::optional<FileHashes> hashes = hashFile(file)) {
+    std::string error;
+    if (std::optional<FileHashes> hashes = hashFile(file, error)) {
       figures.md5 = std::move(hashes->md5);
       figures.sha1 = std::move(hashes->sha1);
     } else {
-      return errorRecord(path, member, "read error while hashing the file");
+      return errorRecord(path, member, std::move(error));
     }
   }
   return figures;
