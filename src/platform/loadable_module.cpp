@@ -44,7 +44,7 @@ std::optional<LoadableModule> LoadableModule::load(const std::string& path, std:
   // An absolute path only: a bare name would be searched for in
   // LD_LIBRARY_PATH and the system's folders.
   if (path.empty() || path.front() != '/') {
-    error = path + ": not an absolute path";
+    error = path + ": a module's path must begin with /";
     return std::nullopt;
   }
   // RTLD_LOCAL keeps the module's libraries out of the program's own
