@@ -10,10 +10,6 @@
 namespace maplog {
 namespace {
 
-std::size_t readFileAt(const void* context, std::int64_t pos, void* buffer, std::size_t n) {
-  return static_cast<const ReadOnlyFile*>(context)->readAt(pos, buffer, n);
-}
-
 // What the module's events become: records handed to the member handler.
 struct Reading {
   const std::string& path;
@@ -68,7 +64,7 @@ ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, co
   }
   Reading reading{path, request, handle, {}, {}};
   reading.outcome.recognised = true;
-  const ModuleInput input{&file, file.length(), readFileAt};
+  const ModuleInput input = moduleInputOf(file);
   const ArchiveEvents events{&reading, handleEvent};
   module->read(&input, request.maxMemberSize, &events);
   if (reading.failure) std::rethrow_exception(reading.failure);

@@ -5,10 +5,15 @@
 #include <vector>
 
 #include "maplog/module_folder.h"
+#include "platform/files.h"
 #include "platform/loadable_module.h"
 
 namespace maplog {
 namespace {
+
+std::size_t readFileAt(const void* context, std::int64_t pos, void* buffer, std::size_t n) {
+  return static_cast<const ReadOnlyFile*>(context)->readAt(pos, buffer, n);
+}
 
 template <class Table>
 struct Loaded {
@@ -65,6 +70,8 @@ const Table* tableOrError(const Loaded<Table>& loaded, std::string& error) {
 }
 
 }  // namespace
+
+ModuleInput moduleInputOf(const ReadOnlyFile& file) { return ModuleInput{&file, file.length(), readFileAt}; }
 
 // Each outcome is kept in a function's own constant, made once: it never
 // changes after, and what the dynamic loader loads is the whole program's.

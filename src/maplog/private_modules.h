@@ -12,6 +12,12 @@
 
 namespace maplog {
 
+class ReadOnlyFile;
+
+// The file's bytes as a module reads them, through the file's readAt; lives
+// no longer than the file.
+ModuleInput moduleInputOf(const ReadOnlyFile& file);
+
 // The module's table; none, with a message naming the module and the
 // dynamic loader's reason. Loaded once for the program's life, on whichever
 // thread asks first; later calls give the same outcome.

@@ -4,18 +4,11 @@
 #include "platform/files.h"
 
 namespace maplog {
-namespace {
-
-std::size_t readFileAt(const void* context, std::int64_t pos, void* buffer, std::size_t n) {
-  return static_cast<const ReadOnlyFile*>(context)->readAt(pos, buffer, n);
-}
-
-}  // namespace
 
 std::optional<FileHashes> hashFile(const ReadOnlyFile& file, std::string& error) {
   const HashModule* module = hashModule(error);
   if (module == nullptr) return std::nullopt;
-  const ModuleInput input{&file, file.length(), readFileAt};
+  const ModuleInput input = moduleInputOf(file);
   char md5[33];
   char sha1[41];
   if (module->hash(&input, md5, sha1) == 0) {
