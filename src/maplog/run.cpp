@@ -20,8 +20,8 @@ bool independentFiles(OutputFormat format) {
 }  // namespace
 
 int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
-  std::vector<Source> sources;
-  if (!findSources(line.input, sources)) return 1;
+  std::optional<SourceEnumerator> sources = openSources(line.input);
+  if (!sources) return 1;
 
   ReadRequest request;
   request.choices = line.output.choices;
@@ -63,7 +63,7 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   }
   bool written = write(writer->begin());
   if (written) {
-    readSources(sources, request, line.input.jobs, line.input.quiet, formatOnWorkers,
+    readSources(feedOf(*sources), request, line.input.jobs, line.input.quiet, formatOnWorkers,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
                   if (!formatOnWorkers) record.bytes = writer->file(record.figures);
@@ -80,6 +80,8 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
     writeStandardError(errorLine(outputName, std::nullopt, outputError));
     return 1;
   }
+  // A list that could not be read to its end fails the run, after what it gave.
+  if (reportListError(*sources)) anyFailed = true;
   return anyFailed ? 1 : 0;
 }
 
