@@ -336,7 +336,12 @@ bool CatalogueStore::isUnchanged(const SourceStat& source) {
     const bool anyError = lookup.integer(8) != 0;
     lookup.reset();
     if (!same || anyError || !(settled || readThisRun)) return false;
+    // Marked inside the batch: one transaction per mark would cost more
+    // than the lookup. Marks change no stored row, so they do not count
+    // towards the batch's size, only its time.
+    beginBatchIfNeeded();
     impl_->markSeen->bind(1, id).run();
+    commitIfDue(false);
     summary_.unchangedFiles += files;
     return true;
   } catch (const std::exception& e) {
