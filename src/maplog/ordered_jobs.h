@@ -183,9 +183,8 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         if (given == count) return std::nullopt;
         return given++;
       },
-      threads, window,
-      [&](std::size_t i, std::size_t&&, const std::function<bool(Piece &&)>& emit) { work(i, emit); }, deliver,
-      finished, idle, tick);
+      threads, window, [&](std::size_t i, std::size_t&&, const std::function<bool(Piece &&)>& emit) { work(i, emit); },
+      deliver, finished, idle, tick);
 }
 
 }  // namespace maplog

@@ -30,8 +30,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-SourceEnumerator::SourceEnumerator(std::vector<std::string> paths, std::optional<TextLines> list,
-                                   std::string listName)
+SourceEnumerator::SourceEnumerator(std::vector<std::string> paths, std::optional<TextLines> list, std::string listName)
     : paths_(std::move(paths)), list_(std::move(list)), listName_(std::move(listName)) {}
 
 std::optional<Source> SourceEnumerator::next() {
