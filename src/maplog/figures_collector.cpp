@@ -68,7 +68,7 @@ void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
   LevelCounts extended = extended_.take();
-  const OtherAnswerCounts other = request_.bothAnswers ? other_.take() : OtherAnswerCounts{};
+  const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
   const bool keep = holdsLevelLump_ &&
                     (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -86,11 +86,11 @@ void FiguresCollector::finishLevel() {
   if (textmap) {
     level.format = LevelFormat::Udmf;
     counts = formats_.udmf(level.entries, request_.choices, identity_);
-    if (request_.bothAnswers) otherCounts = formats_.udmf(level.entries, other_.choices(), identity_);
+    if (other_) otherCounts = formats_.udmf(level.entries, other_->choices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
     counts = formats_.hexen(level.entries, request_.choices, identity_);
-    if (request_.bothAnswers) otherCounts = formats_.hexen(level.entries, other_.choices(), identity_);
+    if (other_) otherCounts = formats_.hexen(level.entries, other_->choices(), identity_);
   } else {
     counts = std::move(extended);
   }
@@ -122,7 +122,7 @@ void FiguresCollector::finishLevel() {
       level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
     }
   }
-  if (request_.bothAnswers) {
+  if (other_) {
     // The linedef figures do not depend on the answer: a Doom-format level's
     // are the asked answer's; another format's come from its second count.
     if (level.format == LevelFormat::Doom) {

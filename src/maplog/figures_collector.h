@@ -36,7 +36,15 @@ class FiguresCollector : public TallyHandlers {
   // asked for its figures under the other answer, come from the chunks the
   // walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file), extended_(request.choices), other_(request.choices) {}
+      : request_(request), out_(out), formats_(file), extended_(request.choices) {
+    if (request.bothAnswers) {
+      other_.emplace(request.choices);
+      bothCounters_.emplace(extended_, *other_);
+    }
+  }
+  // The pair of counters refers to the two beside it.
+  FiguresCollector(const FiguresCollector&) = delete;
+  FiguresCollector& operator=(const FiguresCollector&) = delete;
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -51,7 +59,7 @@ class FiguresCollector : public TallyHandlers {
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
   ChunkCounter* chunkCounter() override {
-    if (request_.bothAnswers) return &bothCounters_;
+    if (bothCounters_) return &*bothCounters_;
     return &extended_;
   }
   // Where a level's entries are judged: its format, whether it is counted,
@@ -62,8 +70,10 @@ class FiguresCollector : public TallyHandlers {
   WadFigures& out_;
   LevelFormatCounter formats_;
   ExtendedLumpCounter extended_;
-  OtherAnswerCounter other_;  // fed only when both answers are asked for
-  ChunkCounterPair bothCounters_{extended_, other_};
+  // Only when both answers are asked for: the other answer's counter, fed
+  // beside the extended one.
+  std::optional<OtherAnswerCounter> other_;
+  std::optional<ChunkCounterPair> bothCounters_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;
