@@ -139,7 +139,7 @@ struct CatalogueStore::Impl {
     } else {
       row.bindNull(4).bindNull(5);
     }
-    row.bindText(6, formatName(level.format))
+    row.bindStaticText(6, formatName(level.format))
         .bind(7, std::int64_t{level.counted ? 1 : 0})
         .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
         .bind(9, figure(level.linedefs.exits))
@@ -171,7 +171,7 @@ struct CatalogueStore::Impl {
 
   static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
     g.bind(1, levelId)
-        .bindText(2, groupName(group.group))
+        .bindStaticText(2, groupName(group.group))
         .bind(3, std::int64_t{multiplayer ? 1 : 0})
         .bind(4, monsterCount(group.tally))
         .bind(5, group.derived.health)
@@ -179,7 +179,7 @@ struct CatalogueStore::Impl {
         .bind(7, monsterTotalOf(group.derived))
         .bind(8, firepowerTotalOf(group.derived))
         .bindReal(9, ratioValue(group.derived))
-        .bindText(10, ratioKindName(group.derived.kind));
+        .bindStaticText(10, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
     int index = static_cast<int>(groupsFixedColumns().size());
     for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
