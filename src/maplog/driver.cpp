@@ -85,9 +85,34 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   Progress progress(!quiet && standardErrorIsTerminal());
   std::size_t found = 0;
   std::size_t done = 0;
+  // The first two inputs are asked for here: a run of one input whose bytes
+  // are made as it is read (a file as text, JSON or CSV) reads it on this
+  // thread, since a worker thread would only wait on it while this one waits
+  // for the worker (its start costs more than a small WAD's counting).
+  std::optional<Source> first = feed();
+  std::optional<Source> second = first ? feed() : std::nullopt;
+  if (first && !second && format) {
+    bool goOn = true;
+    readSource(*first, request, [&](WadFigures&& figures) {
+      if (!goOn) return false;
+      SourceRecord record{std::move(figures), {}};
+      record.bytes = format(record.figures);
+      const WadFigures& read = record.figures;
+      if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
+      goOn = handle(0, std::move(record));
+      return goOn;
+    });
+    if (goOn && sourceDone) sourceDone(0);
+    return;
+  }
+  std::size_t given = 0;  // of the two asked for above
   runOrderedInputs<Source, SourceRecord>(
       [&]() -> std::optional<Source> {
-        std::optional<Source> source = feed();
+        std::optional<Source> source;
+        if (given == 0) source = std::move(first);
+        else if (given == 1) source = std::move(second);
+        else if (second) source = feed();
+        ++given;
         if (source) ++found;
         progress.found(found, !source);
         if (!source) progress.show(done);
