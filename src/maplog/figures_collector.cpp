@@ -25,10 +25,11 @@ std::string entryName(const DirEntry& entry) {
 
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
-  const std::string name = entryName(entry);
+  std::string_view name = entry.nameView();
+  name = name.substr(0, name.find('\0'));
   if (isLevelMarker(name)) {
     finishLevel();
-    level_.name = name;
+    level_.name = std::string(name);
   }
   applyLevelMarker(entry.nameView(), identity_);
   level_.entries.push_back(entry);
