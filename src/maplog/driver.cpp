@@ -75,7 +75,13 @@ void readSources(const std::vector<Source>& sources, const ReadRequest& request,
       [&](std::size_t i, const std::function<bool(SourceRecord &&)>& emit) {
         readSource(sources[i], request, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
-          if (format) record.bytes = format(record.figures);
+          if (format) {
+            record.bytes = format(record.figures);
+            // Formatted, the record is wanted on the calling thread only for
+            // its names and error: its levels are freed here, on the thread
+            // that made them, and not one after another on the calling one.
+            record.figures.levels = {};
+          }
           return emit(std::move(record));
         });
       },

@@ -211,16 +211,15 @@ void appendFileName(std::string& out, const WadFigures& figures) {
 
 }  // namespace
 
-std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
-  std::string out;
+void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended) {
   appendFileName(out, figures);
   if (figures.error) {
     out.append("error: ");
     appendShownSafely(out, *figures.error);
     out.append("\n\n");
-    return out;
+    return;
   }
-  out.reserve(256 + figures.levels.size() * 3 * (wide ? 360 : 100));
+  out.reserve(out.size() + 256 + figures.levels.size() * 3 * (wide ? 360 : 100));
   appendShownSafely(out, figures.wadType);
   out.append(", ");
   char digits[24];
@@ -257,6 +256,11 @@ std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
     for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
   }
   out.push_back('\n');
+}
+
+std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
+  std::string out;
+  appendTextRecords(out, figures, wide, extended);
   return out;
 }
 
