@@ -42,7 +42,12 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
     std::exception_ptr failure;
   };
   std::mutex mutex;
-  std::condition_variable changed;
+  // Two conditions, so that a piece wakes only the calling thread, and only
+  // when it is the piece that thread waits for, and a job handed on wakes
+  // only the workers: with a single one every piece of every job woke every
+  // thread.
+  std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
+  std::condition_variable room;         // the workers: a job handed on, or the run stopping
   std::vector<Slot> slots(window);
   std::size_t nextJob = 0;
   std::size_t nextDelivery = 0;
@@ -51,17 +56,20 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stopping || nextJob >= count || nextJob < nextDelivery + window; });
+      room.wait(lock, [&] { return stopping || nextJob >= count || nextJob < nextDelivery + window; });
       if (stopping || nextJob >= count) return;
       const std::size_t job = nextJob++;
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
         std::unique_lock emitLock(mutex);
-        changed.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
+        // The first job never waits here: its pieces are taken as they come.
+        room.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;
         slot.pieces.push_back(std::move(piece));
-        changed.notify_all();
+        const bool first = job == nextDelivery;
+        emitLock.unlock();
+        if (first) deliverable.notify_one();
         return true;
       };
       std::exception_ptr failure;
@@ -73,7 +81,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       lock.lock();
       slot.done = true;
       slot.failure = failure;
-      changed.notify_all();
+      if (job == nextDelivery) deliverable.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -88,8 +96,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       Slot& slot = slots[nextDelivery % window];
       if (!slot.pieces.empty()) {
         Piece piece = std::move(slot.pieces.front());
-        slot.pieces.pop_front();
-        changed.notify_all();  // the job may go on making pieces
+        slot.pieces.pop_front();  // the first job's pieces never wait for room: nothing to wake
         lock.unlock();
         bool goOn = false;
         try {
@@ -109,7 +116,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         }
         slot = Slot{};
         const std::size_t index = nextDelivery++;
-        changed.notify_all();  // a new job may start, the next one may hand on its pieces
+        room.notify_all();  // a new job may start, the next one may hand on its pieces
         lock.unlock();
         bool goOn = false;
         try {
@@ -121,14 +128,14 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         if (!goOn) stopping = true;
         continue;
       }
-      if (!changed.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
+      if (!deliverable.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
         lock.unlock();
         idle();
         lock.lock();
       }
     }
     stopping = true;
-    changed.notify_all();
+    room.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);

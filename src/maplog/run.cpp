@@ -58,10 +58,11 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
 
   // A writer whose bytes for one file depend on that file alone runs on the
   // reading threads, each job with a writer of its own, into a buffer that
-  // comes back once written. Buffers of a mebibyte or less are kept, two per
-  // thread: a file of some 250 levels or fewer.
+  // comes back once written. Buffers of a mebibyte or less (a file of some
+  // 250 levels or fewer) are kept, as many as there can be in flight (four
+  // inputs a thread, a few pieces more), so that none is made twice.
   const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
-  BufferPool buffers(2 * std::size_t{threads} + 2, std::size_t{1} << 20);
+  BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
   RecordFormatter formatOnWorkers;
   if (independentFiles(line.output.format)) {
     formatOnWorkers = [&line, &buffers](const WadFigures& figures) {
