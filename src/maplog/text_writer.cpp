@@ -9,6 +9,7 @@
 #include "analysis/thing_table.h"
 #include "console/number_text.h"
 #include "maplog/figure_fields.h"
+#include "maplog/ratio_text.h"
 #include "maplog/safe_text.h"
 
 namespace maplog {
@@ -172,7 +173,7 @@ void appendGroupRow(std::string& out, const LevelFigures& level, const LinedefTa
   appendNumberCell(out, group.derived.armour, kMainColumns[kArmour]);
   std::string ratio;
   switch (group.derived.kind) {
-    case RatioKind::Ratio: ratio = ratioPicture(group.derived.ratio); break;
+    case RatioKind::Ratio: ratio = ratioPictureOf(group.derived.ratio); break;
     case RatioKind::TimeBased: ratio = kTimeBasedWord; break;
     case RatioKind::NoMonsters: ratio = kNoMonstersWord; break;
   }
