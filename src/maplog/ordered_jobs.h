@@ -42,12 +42,14 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
     std::exception_ptr failure;
   };
   std::mutex mutex;
-  // Two conditions, so that a piece wakes only the calling thread, and only
-  // when it is the piece that thread waits for, and a job handed on wakes
-  // only the workers: with a single one every piece of every job woke every
-  // thread.
+  // Three conditions, so that a piece wakes only the calling thread, and
+  // only when it is the piece that thread waits for, and a job handed on
+  // wakes one worker for the one job that may start: with a single one
+  // every piece of every job woke every thread, and all but one went back
+  // to sleep.
   std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
-  std::condition_variable room;         // the workers: a job handed on, or the run stopping
+  std::condition_variable room;         // a worker: a job may start (or the run stops)
+  std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
   std::size_t nextJob = 0;
   std::size_t nextDelivery = 0;
@@ -64,7 +66,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
         std::unique_lock emitLock(mutex);
         // The first job never waits here: its pieces are taken as they come.
-        room.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
+        turn.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;
         slot.pieces.push_back(std::move(piece));
         const bool first = job == nextDelivery;
@@ -116,7 +118,8 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         }
         slot = Slot{};
         const std::size_t index = nextDelivery++;
-        room.notify_all();  // a new job may start, the next one may hand on its pieces
+        room.notify_one();  // one job may start
+        turn.notify_all();  // the next job may hand on its pieces (no system call when none waits)
         lock.unlock();
         bool goOn = false;
         try {
@@ -136,6 +139,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
     }
     stopping = true;
     room.notify_all();
+    turn.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
