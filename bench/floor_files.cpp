@@ -3,8 +3,9 @@
 // in .wad (any case); the files are shared out over N threads (default 1),
 // and each is read as floor_bytes reads one: header, directory, and the
 // THINGS, LINEDEFS and SECTORS lumps, nothing decoded. Built twice: plain,
-// and linked with the libraries maplog links (libarchive, libcrypto), so the
-// cost of loading them at start-up can be told apart from the reading.
+// and linked with the libraries the maplog program links (SQLite; libarchive
+// and libcrypto are in modules maplog loads only for an archive or a hash),
+// so the cost of loading them at start-up can be told apart from the reading.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -23,8 +24,7 @@
 #include "floor_walk.h"
 
 #ifdef FLOOR_WITH_LIBRARIES
-#include <archive.h>
-#include <openssl/crypto.h>
+#include <sqlite3.h>
 #endif
 
 namespace {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   }
 #ifdef FLOOR_WITH_LIBRARIES
   // Touch each library so the linker keeps it, as maplog's start-up does.
-  if (archive_version_number() == 0 || OpenSSL_version_num() == 0) return 3;
+  if (sqlite3_libversion_number() == 0) return 3;
 #endif
   std::atomic<std::size_t> next{0};
   auto work = [&] {

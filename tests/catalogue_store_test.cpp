@@ -3,6 +3,7 @@
 // and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -416,6 +417,45 @@ TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentSta
   EXPECT_EQ(queryText(check, "SELECT path FROM files"), kept + "\n");
   EXPECT_EQ(queryText(check, "SELECT path FROM sources"), kept + "\n");
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 1);
+}
+
+// The files a run meets are marked in the catalogue's connection, not kept in
+// memory, and the rest are looked at a chunk at a time: over more files than
+// one chunk, every file met stays (even one whose path names nothing now),
+// and of the others exactly those gone from disk are removed.
+TEST_F(CatalogueStoreTest, OverManyFilesOnlyThoseNotMetAndGoneAreRemoved) {
+  constexpr int kFiles = 1300;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "w" + std::to_string(i) + ".wad";
+    paths.push_back(i % 3 == 0 ? present(name) : dir.file(name));
+  }
+  {
+    CatalogueStore store(db, kRun1);
+    for (const std::string& p : paths) storeWad(store, statOf(p), wadOf(p, p, {}));
+    store.finish(true, kRun1 + kSecond);
+  }
+  std::vector<std::string> expected;
+  {
+    CatalogueStore store(db, kRun2);
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string& p = paths[i];
+      if (i % 4 == 0) {
+        EXPECT_TRUE(store.isUnchanged(statOf(p))) << p;
+      } else if (i % 4 == 1) {
+        storeWad(store, statOf(p, 4097), wadOf(p, p, {}));
+      }
+      if (i % 4 <= 1 || i % 3 == 0) expected.push_back(p);
+    }
+    const CatalogueSummary s = store.finish(false, kRun2 + kSecond);
+    EXPECT_EQ(s.removedFiles, kFiles - static_cast<std::int64_t>(expected.size()));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::string expectedText;
+  for (const std::string& p : expected) expectedText += p + "\n";
+  Database check(db);
+  EXPECT_EQ(queryText(check, "SELECT path FROM sources ORDER BY path"), expectedText);
+  EXPECT_EQ(queryText(check, "SELECT path FROM files ORDER BY path"), expectedText);
 }
 
 TEST_F(CatalogueStoreTest, AnotherRunHoldingTheCatalogueIsWaitedForThenRefused) {

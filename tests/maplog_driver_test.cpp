@@ -28,12 +28,17 @@ class MaplogDriver : public ::testing::Test {
     writeFile(dir_.file("d.wad"), wad);
     input_.paths = {dir_.file("a.wad"), dir_.file("b.zip"), dir_.file("c.zip"), dir_.file("missing.wad"),
                     dir_.file("d.wad")};
-    ASSERT_TRUE(findSources(input_, sources_));
     request_.choices.skill = 7;
+  }
+  // The inputs found anew for each run.
+  SourceFeed feed() {
+    sources_ = openSources(input_);
+    EXPECT_TRUE(sources_);
+    return feedOf(*sources_);
   }
   TempDir dir_;
   InputOptions input_;
-  std::vector<Source> sources_;
+  std::optional<SourceEnumerator> sources_;
   ReadRequest request_;
 };
 
@@ -42,7 +47,7 @@ TEST_F(MaplogDriver, RecordsOneByOneAndEachInputsEnd) {
     SCOPED_TRACE(threads);
     std::vector<std::string> events;
     readSources(
-        sources_, request_, threads, true, RecordFormatter{},
+        feed(), request_, threads, true, RecordFormatter{},
         [&](std::size_t i, SourceRecord&& record) {
           events.push_back(std::to_string(i) + " " + nameOf(record.figures));
           return true;
@@ -58,7 +63,7 @@ TEST_F(MaplogDriver, RecordsOneByOneAndEachInputsEnd) {
 
 TEST_F(MaplogDriver, EachInputsRecordsGatheredAndAFalseStops) {
   std::vector<std::size_t> counts;
-  readSources(sources_, request_, 4, true, RecordsFormatter{}, [&](std::size_t i, SourceResult&& result) {
+  readSources(feed(), request_, 4, true, RecordsFormatter{}, [&](std::size_t i, SourceResult&& result) {
     EXPECT_EQ(i, counts.size());
     counts.push_back(result.records.size());
     return true;
@@ -66,7 +71,7 @@ TEST_F(MaplogDriver, EachInputsRecordsGatheredAndAFalseStops) {
   EXPECT_EQ(counts, (std::vector<std::size_t>{1, 3, 0, 1, 1}));
 
   std::vector<std::string> seen;
-  readSources(sources_, request_, 4, true, RecordFormatter{}, [&](std::size_t, SourceRecord&& record) {
+  readSources(feed(), request_, 4, true, RecordFormatter{}, [&](std::size_t, SourceRecord&& record) {
     seen.push_back(nameOf(record.figures));
     return seen.size() < 2;
   });

@@ -11,6 +11,7 @@
 #include "maplog/catalogue_schema.h"
 #include "maplog/sqlite_db.h"
 #include "platform/file_lock.h"
+#include "support/answer_fixtures.h"
 #include "support/archive_builder.h"
 #include "support/catalogue_fixture.h"
 #include "support/json_lines.h"
@@ -66,17 +67,18 @@ class MaplogIndexTest : public ::testing::Test {
   void SetUp() override { writeCollection(root); }
 };
 
-TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) {
-  const ProgramRun index = maplog(dir.path(), {"index", "--db", db, "-j", "3", root});
-  ASSERT_EQ(index.exitStatus, 1) << index.err;  // broken.wad
+// Every file and level row of the catalogue against maplog's JSON Lines over
+// the same paths, for both multiplayer answers; returns the levels compared.
+int expectCatalogueHoldsTheJson(const std::string& dir, const std::string& db, const std::vector<std::string>& paths) {
   Database check(db);
   int levelsCompared = 0;
   for (const bool multiplayer : {false, true}) {
-    std::vector<std::string> args = {"--format", "json", "--hash", root};
+    std::vector<std::string> args = {"--format", "json", "--hash"};
+    args.insert(args.end(), paths.begin(), paths.end());
     if (multiplayer) args.push_back("--multiplayer");
-    const ProgramRun run = maplog(dir.path(), args);
+    const ProgramRun run = maplog(dir, args);
     const std::vector<json> records = parseJsonLines(run.out);
-    ASSERT_GT(records.size(), 100U);
+    EXPECT_FALSE(records.empty());
     int position = 0;
     for (const json& r : records) {
       SCOPED_TRACE(r.dump().substr(0, 200));
@@ -110,11 +112,19 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
                                  " l.teleporters, l." +
                                      ends + ", l.secrets, l.damage_areas, l.reject_bytes" + level,
                                  path, member);
+      if (!r["counted"].get<bool>()) {
+        // A level that is not counted has no figures and no group rows.
+        EXPECT_EQ(figures, json::array({r["level"], r["format"], 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr}));
+        EXPECT_EQ(rowOf(check, "SELECT count(*) FROM groups WHERE level = (SELECT l.id" + level + ")", path, member),
+                  json::array({0}));
+        continue;
+      }
       EXPECT_EQ(figures, json::array({r["level"], r["format"], r["counted"] ? 1 : 0, r["linedefs"]["exits"],
                                       r["linedefs"]["secret_exits"], r["linedefs"]["crushers"],
                                       r["linedefs"]["teleporters"], r["sectors"]["ends"], r["sectors"]["secrets"],
                                       r["sectors"]["damage_areas"], r["reject_bytes"]}));
-      ASSERT_EQ(r["groups"].size(), 3U);
+      EXPECT_EQ(r["groups"].size(), 3U);
       // The report's groups and the extended ones, each in its own table.
       const auto compareGroups = [&](const std::string& table, const json& groups) {
         for (const auto& [group, g] : groups.items()) {
@@ -140,7 +150,10 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
       };
       compareGroups("groups", r["groups"]);
       const json& extended = r["extended"];
-      ASSERT_TRUE(extended.is_object());
+      if (!extended.is_object()) {
+        ADD_FAILURE() << "a counted level without extended figures";
+        continue;
+      }
       compareGroups("extended_groups", extended["groups"]);
       EXPECT_EQ(rowOf(check,
                       "SELECT l.extended_exits, l.extended_secret_exits, l.extended_crushers, l.extended_teleporters,"
@@ -153,6 +166,14 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
                              extended["sectors"]["damage_areas"]}));
     }
   }
+  return levelsCompared;
+}
+
+TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) {
+  const ProgramRun index = maplog(dir.path(), {"index", "--db", db, "-j", "3", root});
+  ASSERT_EQ(index.exitStatus, 1) << index.err;  // broken.wad
+  const int levelsCompared = expectCatalogueHoldsTheJson(dir.path(), db, {root});
+  Database check(db);
   EXPECT_GT(levelsCompared, 150);
   // The collection holds what tells the answers apart: bosses that count only
   // in multiplayer games make ends, and groups whose ratio differs.
@@ -169,6 +190,36 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
   EXPECT_EQ(check.integerOf("SELECT count(*) FROM extended_groups"),
             check.integerOf("SELECT count(*) FROM levels") * 6);
   EXPECT_EQ(levelsCompared, check.integerOf("SELECT count(*) FROM levels") * 2);
+}
+
+// The answers told apart where they differ most: bosses that count only in
+// multiplayer games (ending their level or the next), lumps read in parts,
+// Hexen-format and UDMF levels, and Freedoom's own WADs.
+TEST_F(MaplogIndexTest, StoresBothAnswersOfTheAnswerFixturesAndFreedoomAsTheJsonGivesThem) {
+  const std::string fixtures = dir.file("fixtures");
+  fs::create_directories(fixtures);
+  int n = 0;
+  for (const AnswerFixture& fixture : answerFixtures()) {
+    writeFile(fixtures + "/f" + std::to_string(++n) + ".wad", fixture.make());
+  }
+  std::vector<std::string> paths{fixtures};
+  for (const char* wad : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
+    const std::string path = std::string("/usr/share/games/doom/") + wad;
+    if (fs::exists(path)) paths.push_back(path);
+  }
+  std::vector<std::string> args{"index", "--db", db, "-j", "3"};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const ProgramRun index = maplog(dir.path(), args);
+  ASSERT_EQ(index.exitStatus, 0) << index.err;
+  const int levelsCompared = expectCatalogueHoldsTheJson(dir.path(), db, paths);
+  Database check(db);
+  EXPECT_EQ(levelsCompared, check.integerOf("SELECT count(*) FROM levels") * 2);
+  EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE ends <> ends_multiplayer"), 2);
+  EXPECT_GT(check.integerOf("SELECT count(*) FROM levels WHERE extended_ends <> extended_ends_multiplayer"), 2);
+  EXPECT_GT(check.integerOf("SELECT count(*) FROM groups a JOIN groups b ON a.level = b.level AND a.skill_group = "
+                            "b.skill_group AND a.multiplayer = 0 AND b.multiplayer = 1 JOIN levels l ON l.id = a.level"
+                            " WHERE l.format <> 'doom' AND a.monsters <> b.monsters"),
+            0);
 }
 
 TEST_F(MaplogIndexTest, ASecondRunOpensOnlyWhatChangedAndEndsAsAFreshIndexWould) {

@@ -164,6 +164,44 @@ TEST(MaplogPaths, ListFileAndStandardInputAfterThePathsGiven) {
   EXPECT_EQ(noList.program.err, "maplog: nolist.txt: No such file or directory\n");
 }
 
+// A list is read a block at a time: lines of every length that cross the
+// blocks' edges, a long line, and a last line without its end all come out
+// whole and in order, from a file and from standard input alike; a list
+// that cannot be read at all stops the run before anything is read.
+TEST(MaplogPaths, AListLongerThanOneBlockGivesEveryLineInOrder) {
+  TempDir dir;
+  for (const char* name : {"a.wad", "b.wad"}) writeFile(dir.file(name), smallWad(3001));
+  std::string list;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 2500; ++i) {
+    // "././a.wad" of 0 to 36 leading "./": lines of 6 to 78 bytes.
+    std::string path;
+    for (int k = 0; k < i % 37; ++k) path += "./";
+    path += i % 5 == 4 ? "none.wad" : (i % 2 == 0 ? "a.wad" : "b.wad");
+    list += path + (i % 7 == 0 ? "\r\n" : "\n");
+    expected.push_back(path + (i % 5 == 4 ? " !No such file or directory" : ""));
+  }
+  // A path longer than any that the system takes, then a last line without
+  // its line end.
+  list += std::string(70000, 'x') + "\nb.wad";
+  expected.push_back(std::string(65537, 'x') + " !File name too long");
+  expected.push_back("b.wad");
+  ASSERT_GT(list.size(), std::size_t{2} * 65536);
+  writeFile(dir.file("list.txt"), list);
+
+  const JsonRun fromFile = maplog(dir.path(), {"--list", "list.txt"});
+  EXPECT_EQ(fromFile.program.exitStatus, 1);
+  EXPECT_EQ(sourcesOf(fromFile.records), expected);
+  const JsonRun fromInput = maplog(dir.path(), {"-j", "3", "--list", "-"}, list);
+  EXPECT_EQ(fromInput.program.out, fromFile.program.out);
+
+  fs::create_directory(dir.file("folder"));
+  const JsonRun folderList = maplog(dir.path(), {"a.wad", "--list", "folder"});
+  EXPECT_EQ(folderList.program.exitStatus, 1);
+  EXPECT_EQ(folderList.program.out, "");
+  EXPECT_EQ(folderList.program.err, "maplog: folder: Is a directory\n");
+}
+
 // ---- archives ---------------------------------------------------------------------
 
 TEST(MaplogArchives, WadMembersInArchiveOrderWithTheFiguresOfThePlainFiles) {

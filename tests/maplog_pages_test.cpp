@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/answer_fixtures.h"
 #include "support/page_fixture.h"
 #include "support/page_xml.h"
 #include "support/run_program.h"
@@ -146,6 +147,80 @@ std::vector<nlohmann::json> jsonLevels(const std::string& out) {
   return levels;
 }
 
+// Each panel's figures table against maplog's JSON Lines over the same WADs,
+// every group under both answers; a level that is not counted has no table.
+// Returns the panels compared.
+std::size_t expectTablesEqualTheJson(const XmlNode& root, const std::vector<std::string>& wads) {
+  const std::vector<const XmlNode*> panels = root.findAll([](const XmlNode& n) { return n.hasClass("lv"); });
+  for (bool multiplayer : {false, true}) {
+    std::vector<std::string> args{"--format", "json"};
+    if (multiplayer) args.push_back("--multiplayer");
+    args.insert(args.end(), wads.begin(), wads.end());
+    const ProgramRun json = runProgram(maplogPath(), "", "/", 120.0, args);
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    const std::vector<nlohmann::json> levels = jsonLevels(json.out);
+    if (levels.size() != panels.size()) {
+      ADD_FAILURE() << levels.size() << " levels in the JSON, " << panels.size() << " panels";
+      return 0;
+    }
+    std::size_t rowsCompared = 0;
+    std::size_t rowsExpected = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const nlohmann::json& level = levels[i];
+      const std::string name = level["level"].is_null() ? "" : level["level"].get<std::string>();
+      const std::vector<const XmlNode*> tables = panels[i]->findAll("table");
+      if (!level["counted"].get<bool>()) {
+        EXPECT_TRUE(tables.empty()) << name;
+        continue;
+      }
+      rowsExpected += level["groups"].size();
+      if (tables.empty()) {
+        ADD_FAILURE() << name << ": no figures table";
+        continue;
+      }
+      for (const XmlNode* body : tables[0]->findAll("tbody")) {
+        if (body->attribute("data-mp") != std::string(multiplayer ? "1" : "0")) continue;
+        for (const XmlNode* row : body->findAll("tr")) {
+          std::vector<std::string> cells;
+          for (const XmlNode* td : row->findAll("td")) cells.push_back(td->textContent());
+          if (cells.size() != 15U) {
+            ADD_FAILURE() << name << ": a row of " << cells.size() << " cells";
+            continue;
+          }
+          ++rowsCompared;
+          const nlohmann::json& group = level["groups"][cells[1]];
+          const std::string where = name + " " + cells[1] + (multiplayer ? " multiplayer" : "");
+          EXPECT_EQ(cells[0], name);
+          EXPECT_EQ(cells[2], std::to_string(group["monsters"].get<std::int64_t>())) << where;
+          EXPECT_EQ(cells[3], std::to_string(group["health_percent"].get<std::int64_t>())) << where;
+          EXPECT_EQ(cells[4], std::to_string(group["armor_percent"].get<std::int64_t>())) << where;
+          if (group["ratio"].is_null()) {
+            EXPECT_EQ(cells[5], group["ratio_kind"] == "time_based" ? "time based" : "no monsters") << where;
+          } else {
+            // The JSON holds the report's four decimals as a number.
+            EXPECT_NEAR(std::stod(cells[5]), group["ratio"].get<double>(), 1e-9) << where;
+            EXPECT_EQ(cells[5].size() - cells[5].find('.'), 5U) << where << ": " << cells[5];
+          }
+          const nlohmann::json& things = group["things"];
+          EXPECT_EQ(cells[6],
+                    std::to_string(things["YKE"].get<int>() + things["RKE"].get<int>() + things["BKE"].get<int>()))
+              << where;
+          const std::vector<std::pair<std::size_t, nlohmann::json>> figures{
+              {7, level["linedefs"]["exits"]},        {8, level["linedefs"]["secret_exits"]},
+              {9, level["linedefs"]["crushers"]},     {10, level["linedefs"]["teleporters"]},
+              {11, level["sectors"]["ends"]},         {12, level["sectors"]["secrets"]},
+              {13, level["sectors"]["damage_areas"]}, {14, level["reject_bytes"]}};
+          for (const auto& [cell, value] : figures) {
+            EXPECT_EQ(cells[cell], value.is_null() ? "none" : value.dump()) << where << " cell " << cell;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(rowsCompared, rowsExpected) << (multiplayer ? "multiplayer" : "single player");
+  }
+  return panels.size();
+}
+
 // The page made by `maplog --format html -o` in the test's own folder.
 class FreedoomPage : public ::testing::Test {
  protected:
@@ -209,52 +284,27 @@ TEST_F(FreedoomPage, ParsesAndItsTablesEqualTheJsonForEveryChoice) {
       EXPECT_EQ(href->front(), '#') << *href;
     }
   }
-  const std::vector<const XmlNode*> panels = root.findAll([](const XmlNode& n) { return n.hasClass("lv"); });
-  ASSERT_EQ(panels.size(), 32U);
-  for (bool multiplayer : {false, true}) {
-    std::vector<std::string> args{"--format", "json"};
-    if (multiplayer) args.push_back("--multiplayer");
-    args.push_back(kFreedoom2);
-    const ProgramRun json = runProgram(maplogPath(), "", "/", 120.0, args);
-    ASSERT_EQ(json.exitStatus, 0) << json.err;
-    const std::vector<nlohmann::json> levels = jsonLevels(json.out);
-    ASSERT_EQ(levels.size(), panels.size());
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-      const XmlNode* table = panels[i]->findAll("table").at(0);
-      for (const XmlNode* body : table->findAll("tbody")) {
-        if (body->attribute("data-mp") != std::string(multiplayer ? "1" : "0")) continue;
-        for (const XmlNode* row : body->findAll("tr")) {
-          std::vector<std::string> cells;
-          for (const XmlNode* td : row->findAll("td")) cells.push_back(td->textContent());
-          ASSERT_EQ(cells.size(), 15U);
-          const nlohmann::json& level = levels[i];
-          const nlohmann::json& group = level["groups"][cells[1]];
-          const std::string where = cells[0] + " " + cells[1] + (multiplayer ? " multiplayer" : "");
-          EXPECT_EQ(cells[0], level["level"].get<std::string>());
-          EXPECT_EQ(cells[2], std::to_string(group["monsters"].get<std::int64_t>())) << where;
-          EXPECT_EQ(cells[3], std::to_string(group["health_percent"].get<std::int64_t>())) << where;
-          EXPECT_EQ(cells[4], std::to_string(group["armor_percent"].get<std::int64_t>())) << where;
-          if (group["ratio"].is_null()) {
-            EXPECT_EQ(cells[5], group["ratio_kind"] == "time_based" ? "time based" : "no monsters") << where;
-          } else {
-            // The JSON holds the report's four decimals as a number.
-            EXPECT_NEAR(std::stod(cells[5]), group["ratio"].get<double>(), 1e-9) << where;
-            EXPECT_EQ(cells[5].size() - cells[5].find('.'), 5U) << where << ": " << cells[5];
-          }
-          const nlohmann::json& things = group["things"];
-          EXPECT_EQ(cells[6],
-                    std::to_string(things["YKE"].get<int>() + things["RKE"].get<int>() + things["BKE"].get<int>()))
-              << where;
-          const std::vector<std::pair<std::size_t, nlohmann::json>> figures{
-              {7, level["linedefs"]["exits"]},        {8, level["linedefs"]["secret_exits"]},
-              {9, level["linedefs"]["crushers"]},     {10, level["linedefs"]["teleporters"]},
-              {11, level["sectors"]["ends"]},         {12, level["sectors"]["secrets"]},
-              {13, level["sectors"]["damage_areas"]}, {14, level["reject_bytes"]}};
-          for (const auto& [cell, value] : figures) EXPECT_EQ(cells[cell], value.dump()) << where << " cell " << cell;
-        }
-      }
-    }
+  EXPECT_EQ(expectTablesEqualTheJson(root, {kFreedoom2}), 32U);
+}
+
+// A page of the WADs whose levels count differently under the two answers
+// (bosses that count only in multiplayer games, ending their level or the
+// next, Hexen-format and UDMF levels): its tables hold each answer's figures
+// as a run with that answer gives them.
+TEST(LevelPages, TablesOfTheAnswerFixturesEqualTheJsonForEveryChoice) {
+  const TempDir dir;
+  const std::string wads = dir.file("wads");
+  std::filesystem::create_directories(wads);
+  int n = 0;
+  for (const AnswerFixture& fixture : answerFixtures()) {
+    writeFile(wads + "/f" + std::to_string(++n) + ".wad", fixture.make());
   }
+  const std::string html = dir.file("page.html");
+  const ProgramRun run = runProgram(maplogPath(), "", dir.path(), 120.0, {"--format", "html", "-o", html, wads});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const ParsedXml parsed = parseXml(readFile(html));
+  ASSERT_TRUE(parsed.root.has_value()) << parsed.error;
+  EXPECT_GT(expectTablesEqualTheJson(*parsed.root, {wads}), 15U);
 }
 
 // The page as the browser draws it, kept in the build folder for a person to

@@ -264,6 +264,10 @@ TEST(MaplogMessages, ErrorAndProgressLines) {
   EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
   EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
   EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");
+  // While inputs are still being found: the count so far, and no time left
+  // (it would be a guess from a total that is not yet known).
+  EXPECT_EQ(progressLine(0, 40, 0.4, false), "\r\x1b[K0 of 40+ files, 0:00 elapsed");
+  EXPECT_EQ(progressLine(12, 40, 3.0, false), "\r\x1b[K12 of 40+ files, 0:03 elapsed");
 }
 
 }  // namespace

@@ -1,233 +1,74 @@
 #include "maplog/archive_reader.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include <exception>
+#include <optional>
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <span>
-
+#include "maplog/private_modules.h"
 #include "maplog/read_wad.h"
-#include "platform/anonymous_file.h"
 #include "platform/files.h"
-#include "platform/utf8_names.h"
 
 namespace maplog {
 namespace {
 
-constexpr std::size_t kReadBlock = std::size_t{1} << 16;
-constexpr std::size_t kUnpackBlock = std::size_t{1} << 16;
-// Headers that libarchive asks to be read again, or cannot use, at most this
-// often in a row: a damaged archive cannot keep the reading going forever.
-constexpr int kMaxRetries = 16;
-constexpr int kMaxFailedHeaders = 1024;
-
-bool endsWithNoCase(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char s, char n) { return s == ((n >= 'A' && n <= 'Z') ? static_cast<char>(n + 32) : n); });
-}
-
-constexpr std::array<std::string_view, 9> kArchiveExtensions{".zip", ".pk3",    ".pk7",    ".7z",     ".tar",
-                                                             ".tgz", ".tar.gz", ".tar.xz", ".tar.bz2"};
-
-// The archive formats read: every one libarchive knows but mtree, whose
-// entries name files on this machine's disk to be read in their place (and
-// which takes almost any text for itself), and the raw and empty stand-ins.
-using FormatSupport = int (*)(archive*);
-constexpr std::array<FormatSupport, 11> kFormats{
-    archive_read_support_format_7zip, archive_read_support_format_ar,      archive_read_support_format_cab,
-    archive_read_support_format_cpio, archive_read_support_format_iso9660, archive_read_support_format_lha,
-    archive_read_support_format_rar,  archive_read_support_format_rar5,    archive_read_support_format_tar,
-    archive_read_support_format_xar,  archive_read_support_format_zip,
+// What the module's events become: records handed to the member handler.
+struct Reading {
+  const std::string& path;
+  const ReadRequest& request;
+  const MemberHandler& handle;
+  ArchiveReading outcome;
+  std::exception_ptr failure;  // thrown here, carried past the module and thrown again
 };
 
-// The compressions read, each through a library: none that would run an
-// outside program.
-constexpr std::array<FormatSupport, 8> kFilters{
-    archive_read_support_filter_bzip2, archive_read_support_filter_compress, archive_read_support_filter_gzip,
-    archive_read_support_filter_lz4,   archive_read_support_filter_lzip,     archive_read_support_filter_lzma,
-    archive_read_support_filter_xz,    archive_read_support_filter_zstd,
-};
-
-// libarchive reads the archive through these, at positions of its own.
-struct Source {
-  const ReadOnlyFile* file;
-  std::int64_t pos = 0;
-  std::array<std::uint8_t, kReadBlock> block{};
-};
-
-la_ssize_t readBlock(archive*, void* data, const void** buffer) {
-  auto* source = static_cast<Source*>(data);
-  const std::size_t got = source->file->readAt(source->pos, source->block.data(), source->block.size());
-  source->pos += static_cast<std::int64_t>(got);
-  *buffer = source->block.data();
-  return static_cast<la_ssize_t>(got);
-}
-
-la_int64_t skipBytes(archive*, void* data, la_int64_t request) {
-  auto* source = static_cast<Source*>(data);
-  const la_int64_t room = std::max<la_int64_t>(source->file->length() - source->pos, 0);
-  const la_int64_t skipped = std::min(request, room);
-  source->pos += skipped;
-  return skipped;
-}
-
-la_int64_t seekTo(archive*, void* data, la_int64_t offset, int whence) {
-  auto* source = static_cast<Source*>(data);
-  const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? source->pos : source->file->length();
-  const std::int64_t target = base + offset;
-  if (target < 0) return ARCHIVE_FATAL;
-  source->pos = target;
-  return target;
-}
-
-struct ArchiveFree {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-using Archive = std::unique_ptr<archive, ArchiveFree>;
-
-// libarchive's message, without the line end some of its messages carry.
-std::string archiveError(archive* a, std::string_view fallback) {
-  const char* text = archive_error_string(a);
-  std::string_view message = text != nullptr ? std::string_view(text) : std::string_view();
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.remove_suffix(1);
+bool onEvent(Reading& reading, const ArchiveEvent& event) {
+  const std::optional<std::string> member =
+      event.member != nullptr ? std::optional<std::string>(event.member) : std::nullopt;
+  const std::string text = event.text != nullptr ? event.text : "";
+  switch (event.kind) {
+    case kArchiveMember: {
+      // Adopted first: the descriptor is this side's to close whatever follows.
+      std::optional<ReadOnlyFile> file = ReadOnlyFile::adopt(event.fd);
+      if (!file) return reading.handle(errorRecord(reading.path, member, "cannot read back the unpacked member"));
+      return reading.handle(readWad(*file, reading.path, member, reading.request));
+    }
+    case kArchiveMemberError:
+    case kArchiveError: return reading.handle(errorRecord(reading.path, member, text));
+    case kArchiveNotRecognised:
+      reading.outcome.recognised = false;
+      reading.outcome.reason = text;
+      return false;
+    default: return reading.handle(errorRecord(reading.path, member, "the archive module sent an unknown event"));
   }
-  return std::string(message.empty() ? fallback : message);
 }
 
-struct Unpacked {
-  std::optional<ReadOnlyFile> file;
-  std::string error;
-  bool fatal = false;  // the archive cannot be read past this member
-};
-
-// The member's bytes into an unnamed temporary file, refused once they pass
-// the limit: a member's stated size is not trusted.
-Unpacked unpackMember(archive* a, std::int64_t limit) {
-  Unpacked result;
-  // Without a temporary file this member is an error, and so is each of the
-  // rest in turn: the archive itself can still be read past it.
-  std::optional<AnonymousFile> out = AnonymousFile::create(result.error);
-  if (!out) return result;
-  std::array<std::uint8_t, kUnpackBlock> block{};
-  for (;;) {
-    const la_ssize_t n = archive_read_data(a, block.data(), block.size());
-    if (n == 0) break;
-    if (n < 0) {
-      // A warning here is a fault of the member's bytes (a zip member whose
-      // check value or size does not match): they are not the member's.
-      result.error = "cannot unpack the member: " + archiveError(a, "unreadable data");
-      result.fatal = n == ARCHIVE_FATAL;
-      return result;
-    }
-    if (out->size() + n > limit) {
-      result.error = "the member unpacks to more than " + std::to_string(limit) + " bytes (--max-member-size)";
-      return result;
-    }
-    if (!out->append(std::span<const std::uint8_t>(block.data(), static_cast<std::size_t>(n)), result.error)) {
-      return result;
-    }
+int handleEvent(void* context, const ArchiveEvent* event) {
+  auto& reading = *static_cast<Reading*>(context);
+  try {
+    return onEvent(reading, *event) ? 1 : 0;
+  } catch (...) {
+    reading.failure = std::current_exception();
+    return 0;
   }
-  result.file = out->finish();
-  if (!result.file) result.error = "cannot read back the unpacked member";
-  return result;
 }
 
 }  // namespace
 
-bool hasWadName(std::string_view name) { return endsWithNoCase(name, ".wad"); }
-
-bool hasArchiveName(std::string_view name) {
-  return std::any_of(kArchiveExtensions.begin(), kArchiveExtensions.end(),
-                     [name](std::string_view extension) { return endsWithNoCase(name, extension); });
-}
-
 ArchiveReading readArchive(const ReadOnlyFile& file, const std::string& path, const ReadRequest& request,
                            const MemberHandler& handle) {
-  const Utf8NamesOnThisThread unicodeNames;
-  ArchiveReading reading;
-  Archive a(archive_read_new());
-  auto source = std::make_unique<Source>();
-  source->file = &file;
-  if (!a) {
-    reading.reason = "libarchive cannot be set up";
-    return reading;
+  std::string error;
+  const ArchiveModule* module = archiveModule(error);
+  if (module == nullptr) {
+    ArchiveReading unavailable;
+    unavailable.unavailable = true;
+    unavailable.reason = error;
+    return unavailable;
   }
-  // A format or compression this libarchive was built without is left out.
-  for (FormatSupport support : kFormats) support(a.get());
-  for (FormatSupport support : kFilters) support(a.get());
-  archive_read_set_callback_data(a.get(), source.get());
-  archive_read_set_read_callback(a.get(), readBlock);
-  archive_read_set_skip_callback(a.get(), skipBytes);
-  archive_read_set_seek_callback(a.get(), seekTo);
-  if (archive_read_open1(a.get()) != ARCHIVE_OK) {
-    reading.reason = archiveError(a.get(), "not an archive");
-    return reading;
-  }
-
-  int retries = 0;
-  int failedHeaders = 0;
-  bool anyHeader = false;
-  for (;;) {
-    archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(a.get(), &entry);
-    if (status == ARCHIVE_EOF) break;
-    if (status == ARCHIVE_RETRY && ++retries <= kMaxRetries) continue;
-    if (status == ARCHIVE_FAILED && ++failedHeaders > kMaxFailedHeaders) {
-      handle(errorRecord(path, std::nullopt, "damaged archive: too many unusable member headers in a row"));
-      return reading;
-    }
-    if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
-      if (!anyHeader && archive_format(a.get()) == 0) {
-        reading.reason = archiveError(a.get(), "not an archive");
-        return reading;
-      }
-      reading.recognised = true;
-      handle(errorRecord(path, std::nullopt,
-                         "damaged archive, the rest of it cannot be read: " + archiveError(a.get(), "fatal")));
-      return reading;
-    }
-    retries = 0;
-    anyHeader = true;
-    reading.recognised = true;
-    const char* name = archive_entry_pathname(entry);
-    if (status == ARCHIVE_FAILED) {
-      // This member cannot be read; the next one may be fine.
-      if (name != nullptr && hasWadName(name) &&
-          !handle(errorRecord(path, std::string(name),
-                              "cannot read the member's header: " + archiveError(a.get(), "unusable header")))) {
-        return reading;
-      }
-      continue;
-    }
-    failedHeaders = 0;
-    if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG || !hasWadName(name)) continue;
-    const std::string member(name);
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > request.maxMemberSize) {
-      if (!handle(errorRecord(path, member,
-                              "the member unpacks to more than " + std::to_string(request.maxMemberSize) +
-                                  " bytes (--max-member-size)"))) {
-        return reading;
-      }
-      continue;
-    }
-    Unpacked unpacked = unpackMember(a.get(), request.maxMemberSize);
-    if (!unpacked.file) {
-      if (!handle(errorRecord(path, member, unpacked.error))) return reading;
-      if (unpacked.fatal) {
-        handle(errorRecord(path, std::nullopt, "the rest of the archive cannot be read after this member"));
-        return reading;
-      }
-      continue;
-    }
-    if (!handle(readWad(*unpacked.file, path, member, request))) return reading;
-  }
-  reading.recognised = true;
-  return reading;
+  Reading reading{path, request, handle, {}, {}};
+  reading.outcome.recognised = true;
+  const ModuleInput input = moduleInputOf(file);
+  const ArchiveEvents events{&reading, handleEvent};
+  module->read(&input, request.maxMemberSize, &events);
+  if (reading.failure) std::rethrow_exception(reading.failure);
+  return reading.outcome;
 }
 
 }  // namespace maplog

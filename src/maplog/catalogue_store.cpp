@@ -68,7 +68,7 @@ struct CatalogueStore::Impl {
   std::unique_ptr<Database> db;
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
       insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
-      deleteSource;
+      deleteSource, markSeen, unseenSources;
 
   void prepare() {
     lookupSource.emplace(
@@ -89,6 +89,15 @@ struct CatalogueStore::Impl {
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
+    // The files on disk this run has met, kept by SQLite beside the
+    // catalogue (a temporary table, gone with the connection, in pages it
+    // may spill to a temporary file) rather than in this program's memory,
+    // however many files there are.
+    db->exec("CREATE TEMP TABLE seen_sources (id INTEGER PRIMARY KEY)");
+    markSeen.emplace(db->prepare("INSERT OR IGNORE INTO temp.seen_sources (id) VALUES (?1)"));
+    unseenSources.emplace(
+        db->prepare("SELECT id, path_bytes FROM sources WHERE id > ?1 AND id NOT IN (SELECT id FROM temp.seen_sources)"
+                    " ORDER BY id LIMIT ?2"));
   }
 
   // The file's levels and, for each counted one, its groups of both answers.
@@ -130,7 +139,7 @@ struct CatalogueStore::Impl {
     } else {
       row.bindNull(4).bindNull(5);
     }
-    row.bindText(6, formatName(level.format))
+    row.bindStaticText(6, formatName(level.format))
         .bind(7, std::int64_t{level.counted ? 1 : 0})
         .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
         .bind(9, figure(level.linedefs.exits))
@@ -162,7 +171,7 @@ struct CatalogueStore::Impl {
 
   static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
     g.bind(1, levelId)
-        .bindText(2, groupName(group.group))
+        .bindStaticText(2, groupName(group.group))
         .bind(3, std::int64_t{multiplayer ? 1 : 0})
         .bind(4, monsterCount(group.tally))
         .bind(5, group.derived.health)
@@ -170,7 +179,7 @@ struct CatalogueStore::Impl {
         .bind(7, monsterTotalOf(group.derived))
         .bind(8, firepowerTotalOf(group.derived))
         .bindReal(9, ratioValue(group.derived))
-        .bindText(10, ratioKindName(group.derived.kind));
+        .bindStaticText(10, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
     int index = static_cast<int>(groupsFixedColumns().size());
     for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
@@ -327,7 +336,12 @@ bool CatalogueStore::isUnchanged(const SourceStat& source) {
     const bool anyError = lookup.integer(8) != 0;
     lookup.reset();
     if (!same || anyError || !(settled || readThisRun)) return false;
-    seenSources_.insert(id);
+    // Marked inside the batch: one transaction per mark would cost more
+    // than the lookup. Marks change no stored row, so they do not count
+    // towards the batch's size, only its time.
+    beginBatchIfNeeded();
+    impl_->markSeen->bind(1, id).run();
+    commitIfDue(false);
     summary_.unchangedFiles += files;
     return true;
   } catch (const std::exception& e) {
@@ -365,7 +379,7 @@ void CatalogueStore::beginSource(const SourceStat& source) {
     }
     sourceId_ = id;
     sourceStat_ = source;
-    seenSources_.insert(*id);
+    impl_->markSeen->bind(1, *id).run();
   } catch (const std::exception& e) {
     fail(e);
   }
@@ -452,21 +466,32 @@ CatalogueSummary CatalogueStore::finish(bool keepMissing, std::int64_t finishedN
       // The files the run did not meet are looked at one by one: only those
       // whose path names nothing any more are gone. A file outside this
       // run's paths, or in a folder that cannot be read just now, stays.
-      std::vector<std::int64_t> gone;
-      Statement all = impl_->db->prepare("SELECT id, path_bytes FROM sources");
-      while (all.step()) {
-        if (!seenSources_.contains(all.integer(0)) && pathIsGone(all.text(1))) gone.push_back(all.integer(0));
-      }
-      all.reset();
-      for (const std::int64_t id : gone) {
-        beginBatchIfNeeded();
-        impl_->countFiles->bind(1, id);
-        impl_->countFiles->step();
-        summary_.removedFiles += impl_->countFiles->integer(0);
-        impl_->countFiles->reset();
-        impl_->deleteSource->bind(1, id).run();
-        ++batchFiles_;
-        commitIfDue(false);
+      // They are looked at a chunk at a time, so memory stays bounded however
+      // many there are.
+      constexpr std::int64_t kChunk = 512;
+      std::int64_t after = 0;
+      for (;;) {
+        std::vector<std::int64_t> gone;
+        std::int64_t looked = 0;
+        Statement& unseen = *impl_->unseenSources;
+        unseen.bind(1, after).bind(2, kChunk);
+        while (unseen.step()) {
+          ++looked;
+          after = unseen.integer(0);
+          if (pathIsGone(unseen.text(1))) gone.push_back(after);
+        }
+        unseen.reset();
+        for (const std::int64_t id : gone) {
+          beginBatchIfNeeded();
+          impl_->countFiles->bind(1, id);
+          impl_->countFiles->step();
+          summary_.removedFiles += impl_->countFiles->integer(0);
+          impl_->countFiles->reset();
+          impl_->deleteSource->bind(1, id).run();
+          ++batchFiles_;
+          commitIfDue(false);
+        }
+        if (looked < kChunk) break;
       }
     }
     beginBatchIfNeeded();

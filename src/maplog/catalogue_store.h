@@ -16,7 +16,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 #include "maplog/wad_figures.h"
 
@@ -117,7 +116,6 @@ class CatalogueStore {
   std::int64_t runId_ = 0;
   std::optional<std::int64_t> sourceId_;  // the begun file's row
   SourceStat sourceStat_;
-  std::unordered_set<std::int64_t> seenSources_;
   CatalogueSummary summary_;
   bool inBatch_ = false;
   int batchFiles_ = 0;

@@ -18,18 +18,23 @@ constexpr std::size_t kWindowPerThread = 4;
 
 using Clock = std::chrono::steady_clock;
 
-// The progress line on standard error, shown only on a terminal; error lines
-// go out above it.
+// The progress line on standard error, shown only on a terminal and once
+// more than one input is found; error lines go out above it.
 class Progress {
  public:
-  Progress(bool shown, std::size_t total) : shown_(shown), total_(total), start_(Clock::now()) {}
+  explicit Progress(bool shown) : shown_(shown), start_(Clock::now()) {}
   ~Progress() { clear(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
+  void found(std::size_t inputs, bool all) {
+    found_ = inputs;
+    allFound_ = all;
+  }
   void show(std::size_t done) {
-    if (!shown_) return;
-    writeStandardError(progressLine(done, total_, std::chrono::duration<double>(Clock::now() - start_).count()));
+    if (!shown_ || found_ < 2) return;
+    writeStandardError(
+        progressLine(done, found_, std::chrono::duration<double>(Clock::now() - start_).count(), allFound_));
     visible_ = true;
   }
   void error(const std::string& line) {
@@ -44,36 +49,53 @@ class Progress {
  private:
   bool shown_;
   bool visible_ = false;
-  std::size_t total_;
+  std::size_t found_ = 0;
+  bool allFound_ = false;
   Clock::time_point start_;
 };
 
 }  // namespace
 
-bool findSources(const InputOptions& input, std::vector<Source>& sources) {
-  for (const std::string& path : input.paths) addSources(path, sources);
-  if (!input.listFile) return true;
+std::optional<SourceEnumerator> openSources(const InputOptions& input) {
+  if (!input.listFile) return SourceEnumerator(input.paths);
+  const std::string listName = *input.listFile == "-" ? "standard input" : *input.listFile;
   std::string error;
-  const std::optional<std::string> text = readWholeText(*input.listFile, error);
-  if (!text) {
-    writeStandardError(errorLine(*input.listFile == "-" ? "standard input" : *input.listFile, std::nullopt, error));
-    return false;
+  std::optional<TextLines> list = TextLines::open(*input.listFile, error);
+  if (!list) {
+    writeStandardError(errorLine(listName, std::nullopt, error));
+    return std::nullopt;
   }
-  for (const std::string& path : listedPaths(*text)) addSources(path, sources);
+  return SourceEnumerator(input.paths, std::move(list), listName);
+}
+
+bool reportListError(const SourceEnumerator& sources) {
+  if (!sources.listError()) return false;
+  writeStandardError(errorLine(sources.listName(), std::nullopt, *sources.listError()));
   return true;
 }
 
-void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+SourceFeed feedOf(SourceEnumerator& sources) {
+  return [&sources] { return sources.next(); };
+}
+
+void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
                  const RecordFormatter& format, const SourceRecordHandler& handle,
                  const SourceDoneHandler& sourceDone) {
   if (threads == 0) threads = processorCount();
-  Progress progress(!quiet && sources.size() > 1 && standardErrorIsTerminal(), sources.size());
+  Progress progress(!quiet && standardErrorIsTerminal());
+  std::size_t found = 0;
   std::size_t done = 0;
-  progress.show(done);
-  runOrdered<SourceRecord>(
-      sources.size(), threads, kWindowPerThread * threads,
-      [&](std::size_t i, const std::function<bool(SourceRecord &&)>& emit) {
-        readSource(sources[i], request, [&](WadFigures&& figures) {
+  runOrderedInputs<Source, SourceRecord>(
+      [&]() -> std::optional<Source> {
+        std::optional<Source> source = feed();
+        if (source) ++found;
+        progress.found(found, !source);
+        if (!source) progress.show(done);
+        return source;
+      },
+      threads, kWindowPerThread * threads,
+      [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
+        readSource(source, request, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
           if (format) {
             record.bytes = format(record.figures);
@@ -99,11 +121,11 @@ void readSources(const std::vector<Source>& sources, const ReadRequest& request,
       [&] { progress.show(done); });
 }
 
-void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
                  const RecordsFormatter& format, const ResultHandler& handle) {
   SourceResult gathered;
   readSources(
-      sources, request, threads, quiet, RecordFormatter{},
+      feed, request, threads, quiet, RecordFormatter{},
       [&](std::size_t, SourceRecord&& record) {
         gathered.records.push_back(std::move(record.figures));
         return true;

@@ -1,10 +1,12 @@
 // The two steps of every maplog run, apart so that a catalogue can skip
-// unchanged inputs between them: find the inputs (without opening any), then
-// read them on several threads and hand each one's records on in input order.
+// unchanged inputs between them: find the inputs one at a time (without
+// opening any), and read them on several threads as they are found, handing
+// each one's records on in input order.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,19 @@
 
 namespace maplog {
 
-// The PATHs, then the --list paths. False when the list cannot be read (its
+// The PATHs, then the --list paths. None when the list cannot be opened (its
 // error line is written; nothing should be read then).
-bool findSources(const InputOptions& input, std::vector<Source>& sources);
+std::optional<SourceEnumerator> openSources(const InputOptions& input);
+
+// Writes the error line of a list that stopped before its end, if it did;
+// true when it did (the run has failed then).
+bool reportListError(const SourceEnumerator& sources);
+
+// The next input to read, none after the last. Called on the thread that
+// called readSources, never more than a few inputs per thread ahead of the
+// one being handed on, so a handler may keep what it needs of each input
+// given until that input is done.
+using SourceFeed = std::function<std::optional<Source>()>;
 
 // One record of an input (a file, or an archive's member) and, when a
 // formatter is given, its bytes.
@@ -41,10 +53,12 @@ using SourceRecordHandler = std::function<bool(std::size_t index, SourceRecord&&
 using SourceDoneHandler = std::function<bool(std::size_t index)>;
 
 // Reads the inputs on `threads` threads (0: one per processor), with at most
-// a few inputs per thread in flight and a few records per input waiting, and
-// shows the progress line on a terminal unless `quiet`. Every error record's
-// line goes to standard error as it is handed on. `done` may be empty.
-void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+// a few inputs per thread found or in flight and a few records per input
+// waiting, and shows the progress line on a terminal unless `quiet` (the
+// total once every input is found, the inputs found so far before). Every
+// error record's line goes to standard error as it is handed on. `done` may
+// be empty.
+void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
                  const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& done = {});
 
 // The same, with each input's records gathered and handed on together (an
@@ -55,7 +69,10 @@ struct SourceResult {
 };
 using RecordsFormatter = std::function<std::string(const std::vector<WadFigures>& records)>;
 using ResultHandler = std::function<bool(std::size_t index, SourceResult&& result)>;
-void readSources(const std::vector<Source>& sources, const ReadRequest& request, unsigned threads, bool quiet,
+void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
                  const RecordsFormatter& format, const ResultHandler& handle);
+
+// A feed of the enumerator's sources.
+SourceFeed feedOf(SourceEnumerator& sources);
 
 }  // namespace maplog

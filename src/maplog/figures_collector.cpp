@@ -68,6 +68,7 @@ void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
   LevelCounts extended = extended_.take();
+  const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
   const bool keep = holdsLevelLump_ &&
                     (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -78,14 +79,18 @@ void FiguresCollector::finishLevel() {
   if (!keep) return;
 
   // The other formats' records are not Doom's: their figures are counted from
-  // the lumps by their own rules, in place of what the walk's handlers made.
+  // the lumps by their own rules, in place of what the walk's handlers made,
+  // and counted again with the other answer when both are asked for.
   LevelCounts counts;
+  LevelCounts otherCounts;
   if (textmap) {
     level.format = LevelFormat::Udmf;
     counts = formats_.udmf(level.entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.udmf(level.entries, other_->choices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
     counts = formats_.hexen(level.entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.hexen(level.entries, other_->choices(), identity_);
   } else {
     counts = std::move(extended);
   }
@@ -115,6 +120,20 @@ void FiguresCollector::finishLevel() {
       level.extended = ExtendedFigures{groupsOf(counts.things), counts.linedefs, counts.sectors};
     } else {
       level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
+    }
+  }
+  if (other_) {
+    // The linedef figures do not depend on the answer: a Doom-format level's
+    // are the asked answer's; another format's come from its second count.
+    if (level.format == LevelFormat::Doom) {
+      level.otherAnswerGroups = groupsOf(other.things);
+      level.otherAnswerSectors = other.sectors;
+      level.otherAnswerExtended =
+          ExtendedFigures{groupsOf(other.extendedThings), counts.linedefs, other.extendedSectors};
+    } else if (otherCounts.counted) {
+      level.otherAnswerGroups = groupsOf(otherCounts.things);
+      level.otherAnswerSectors = otherCounts.sectors;
+      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts.linedefs, otherCounts.sectors};
     }
   }
   out_.levels.push_back(std::move(level));

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/chunk_counter_pair.h"
 #include "maplog/extended_lumps.h"
 #include "maplog/level_formats.h"
+#include "maplog/other_answer_counter.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_handlers.h"
@@ -30,10 +32,19 @@ class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`. The file is the one walked: a
   // Hexen-format or UDMF level is counted from its lumps when the level is
-  // complete; a Doom-format level's extended figures come from the chunks the
+  // complete; a Doom-format level's extended figures, and with both answers
+  // asked for its figures under the other answer, come from the chunks the
   // walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file), extended_(request.choices) {}
+      : request_(request), out_(out), formats_(file), extended_(request.choices) {
+    if (request.bothAnswers) {
+      other_.emplace(request.choices);
+      bothCounters_.emplace(extended_, *other_);
+    }
+  }
+  // The pair of counters refers to the two beside it.
+  FiguresCollector(const FiguresCollector&) = delete;
+  FiguresCollector& operator=(const FiguresCollector&) = delete;
 
   bool announce(std::string_view, std::int64_t) override { return true; }
   void notice(std::string_view text) override { out_.notices.emplace_back(text); }
@@ -47,7 +58,10 @@ class FiguresCollector : public TallyHandlers {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
-  ChunkCounter* chunkCounter() override { return &extended_; }
+  ChunkCounter* chunkCounter() override {
+    if (bothCounters_) return &*bothCounters_;
+    return &extended_;
+  }
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
@@ -56,6 +70,10 @@ class FiguresCollector : public TallyHandlers {
   WadFigures& out_;
   LevelFormatCounter formats_;
   ExtendedLumpCounter extended_;
+  // Only when both answers are asked for: the other answer's counter, fed
+  // beside the extended one.
+  std::optional<OtherAnswerCounter> other_;
+  std::optional<ChunkCounterPair> bothCounters_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

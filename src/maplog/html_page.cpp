@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "maplog/figure_fields.h"
 #include "maplog/html_assets.h"
@@ -213,19 +214,32 @@ std::string contentsEntry(const WadFigures& figures, std::size_t fileIndex) {
   return out;
 }
 
-std::string pageTail(const std::string& contentsEntries) {
-  std::string out = "\n</main><nav id=\"contents\"><h2>Contents</h2><ol>";
-  out += contentsEntries;
-  out += "</ol></nav><pre id=\"drawn\" hidden=\"hidden\"></pre><script>";
+namespace {
+
+// The page's end, around the contents entries.
+constexpr std::string_view kTailBeforeContents = "\n</main><nav id=\"contents\"><h2>Contents</h2><ol>";
+
+std::string tailAfterContents() {
+  std::string out = "</ol></nav><pre id=\"drawn\" hidden=\"hidden\"></pre><script>";
   out += kPageScript;
   out += "</script></body></html>\n";
+  return out;
+}
+
+}  // namespace
+
+std::string pageTail(const std::string& contentsEntries) {
+  std::string out(kTailBeforeContents);
+  out += contentsEntries;
+  out += tailAfterContents();
   return out;
 }
 
 namespace {
 
 // Sections go out as each file is done; only the contents entries wait for
-// the end, where the style sheet lifts the list to the top of the page.
+// the end, where the style sheet lifts the list to the top of the page (a
+// run of many files takes them as they come and keeps them aside).
 class HtmlWriter final : public RecordWriter {
  public:
   explicit HtmlWriter(const OutputOptions& options) : choices_(pageChoicesFor(options)) {}
@@ -235,6 +249,9 @@ class HtmlWriter final : public RecordWriter {
     return fileSection(figures, files_++, choices_);
   }
   std::string end() override { return pageTail(contents_); }
+  std::string takeKept() override { return std::exchange(contents_, {}); }
+  std::string endBeforeKept() override { return std::string(kTailBeforeContents); }
+  std::string endAfterKept() override { return contents_ + tailAfterContents(); }
 
  private:
   PageChoices choices_;

@@ -1,6 +1,7 @@
 #include "maplog/index_run.h"
 
 #include <chrono>
+#include <deque>
 #include <optional>
 
 #include "maplog/catalogue_store.h"
@@ -33,8 +34,8 @@ int runIndex(const IndexCommandLine& line) {
   // Taken before any file is looked at: a file modified after this moment is
   // never vouched for by its stat (see CatalogueOptions::racyMarginNs).
   const std::int64_t startedNs = nowNs();
-  std::vector<Source> sources;
-  if (!findSources(line.input, sources)) return 1;
+  std::optional<SourceEnumerator> sources = openSources(line.input);
+  if (!sources) return 1;
 
   CatalogueOptions options;
   options.waitSeconds = line.waitSeconds;
@@ -47,18 +48,25 @@ int runIndex(const IndexCommandLine& line) {
   }
 
   std::optional<std::string> catalogueFailure;
-  // Only the inputs that are not as stored are read; the others are not opened.
-  std::vector<Source> toRead;
-  try {
-    for (Source& source : sources) {
-      if (source.kind == SourceKind::Failed || !store->isUnchanged({source.path, false, source.size, source.mtimeNs})) {
-        toRead.push_back(std::move(source));
+  // Only the inputs that are not as stored are read; the others are not
+  // opened. Those given to be read wait here until they are stored: no more
+  // than the reading window holds.
+  std::deque<Source> toStore;
+  const SourceFeed toRead = [&]() -> std::optional<Source> {
+    if (catalogueFailure) return std::nullopt;
+    try {
+      while (std::optional<Source> source = sources->next()) {
+        if (source->kind == SourceKind::Failed ||
+            !store->isUnchanged({source->path, false, source->size, source->mtimeNs})) {
+          toStore.push_back(*source);
+          return source;
+        }
       }
+    } catch (const CatalogueError& e) {
+      catalogueFailure = e.what();
     }
-  } catch (const CatalogueError& e) {
-    catalogueFailure = e.what();
-  }
-  sources = {};
+    return std::nullopt;
+  };
 
   ReadRequest request;
   request.choices.skill = 7;  // every group
@@ -68,31 +76,34 @@ int runIndex(const IndexCommandLine& line) {
   request.maxMemberSize = line.input.maxMemberSize;
   bool anyFailed = false;
 
-  if (!catalogueFailure) {
-    readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr, [&](std::size_t i, SourceResult&& result) {
-      const Source& source = toRead[i];
-      try {
-        if (source.kind == SourceKind::Failed) {
-          // Nothing on disk to keep figures of (a missing path, an
-          // unreadable folder): what was stored under it stays
-          // until it is gone.
-          store->countFailure();
-          anyFailed = true;
-          return true;
-        }
-        store->beginSource(statOf(source, result.records));
-        for (const WadFigures& figures : result.records) {
-          anyFailed = anyFailed || figures.error.has_value();
-          store->storeFile(figures, request.choices.multiplayer);
-        }
-        store->endSource();
+  readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr, [&](std::size_t, SourceResult&& result) {
+    const Source source = std::move(toStore.front());
+    toStore.pop_front();
+    if (catalogueFailure) return false;
+    try {
+      if (source.kind == SourceKind::Failed) {
+        // Nothing on disk to keep figures of (a missing path, an
+        // unreadable folder): what was stored under it stays
+        // until it is gone.
+        store->countFailure();
+        anyFailed = true;
         return true;
-      } catch (const CatalogueError& e) {
-        catalogueFailure = e.what();
-        return false;
       }
-    });
-  }
+      store->beginSource(statOf(source, result.records));
+      for (const WadFigures& figures : result.records) {
+        anyFailed = anyFailed || figures.error.has_value();
+        store->storeFile(figures, request.choices.multiplayer);
+      }
+      store->endSource();
+      return true;
+    } catch (const CatalogueError& e) {
+      catalogueFailure = e.what();
+      return false;
+    }
+  });
+  // A list that could not be read to its end fails the run; the files it
+  // did not name are removed only if they are gone from disk.
+  if (reportListError(*sources)) anyFailed = true;
   if (!catalogueFailure) {
     try {
       writeStandardError(summaryLine(store->finish(line.keepMissing, nowNs())));

@@ -1,7 +1,7 @@
-// One run of maplog index: the inputs found and measured, those that are not
-// as the catalogue holds them read on several threads, and every WAD stored
-// by one writer (this thread) in input order, so the catalogue ends the same
-// for any number of threads.
+// One run of maplog index: the inputs found and measured one at a time, those
+// that are not as the catalogue holds them read on several threads, and every
+// WAD stored by one writer (this thread) in input order, so the catalogue
+// ends the same for any number of threads.
 #pragma once
 
 #include <string>

@@ -32,10 +32,11 @@ std::string clockText(double seconds) {
   return std::to_string(minutes) + ":" + twoDigits(secs);
 }
 
-std::string progressLine(std::size_t done, std::size_t total, double elapsedSeconds) {
+std::string progressLine(std::size_t done, std::size_t total, double elapsedSeconds, bool allFound) {
   std::string line(kClearProgress);
-  line += std::to_string(done) + " of " + std::to_string(total) + " files, " + clockText(elapsedSeconds) + " elapsed";
-  if (done > 0 && done < total) {
+  line += std::to_string(done) + " of " + std::to_string(total) + (allFound ? "" : "+") + " files, " +
+          clockText(elapsedSeconds) + " elapsed";
+  if (allFound && done > 0 && done < total) {
     const double left = elapsedSeconds / static_cast<double>(done) * static_cast<double>(total - done);
     line += ", " + clockText(left) + " left";
   }

@@ -20,7 +20,9 @@ std::string errorLine(std::string_view path, const std::optional<std::string>& m
 
 // "12 of 100 files, 0:03 elapsed, 0:20 left" (no time left before the first
 // file is done), with the carriage return and erase that rewrite the line.
-std::string progressLine(std::size_t done, std::size_t total, double elapsedSeconds);
+// While files are still being found (`allFound` false) the total is the
+// count found so far: "12 of 40+ files, 0:03 elapsed", and no time left.
+std::string progressLine(std::size_t done, std::size_t total, double elapsedSeconds, bool allFound = true);
 // What clears the progress line again.
 inline constexpr std::string_view kClearProgress = "\r\x1b[K";
 

@@ -1,9 +1,10 @@
 // Jobs run on several threads whose pieces of output are handed on in job
 // order: a job's pieces as it makes them once every job before it is done,
-// so the same bytes come out for any number of threads. At most `window` jobs
-// are in flight and a job that is not yet first waits once it holds a few
-// pieces, so memory stays bounded however many jobs there are and however
-// many pieces one job makes (an archive of thousands of members).
+// so the same bytes come out for any number of threads. The jobs' inputs are
+// asked for as the run goes. At most `window` jobs are found or in flight and
+// a job that is not yet first waits once it holds a few pieces, so memory
+// stays bounded however many jobs there are and however many pieces one job
+// makes (an archive of thousands of members).
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace maplog {
@@ -21,19 +24,25 @@ namespace maplog {
 // Pieces a job that is not first may hold before it waits for its turn.
 inline constexpr std::size_t kPiecesAhead = 4;
 
-// work(i, emit) runs on a worker thread and calls emit(piece) for each piece
-// of job i, in order. deliver(i, piece) runs on the calling thread, for the
-// pieces of job 0, then job 1 and so on; finished(i) after job i's last
-// piece, and like deliver it may stop the run by returning false. idle() runs on the calling thread whenever it has
-// waited about `tick` (for a progress line). A deliver that returns false stops the run: no further job is started,
-// emit returns false to the jobs still running, and the calling thread returns once they have ended. An exception from
-// work or deliver stops the run the same way and leaves through this call.
-template <typename Piece>
-void runOrdered(std::size_t count, unsigned threads, std::size_t window,
-                const std::function<void(std::size_t, const std::function<bool(Piece&&)>&)>& work,
-                const std::function<bool(std::size_t, Piece&&)>& deliver,
-                const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
-                std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
+// next() runs on the calling thread and gives the jobs' inputs in job order,
+// none after the last; it is asked for one only while fewer than `window`
+// jobs are found and not yet handed on, so the inputs need not all be known
+// (nor held) before the first job starts. work(i, input, emit) runs on a
+// worker thread and calls emit(piece) for each piece of job i, in order.
+// deliver(i, piece) runs on the calling thread, for the pieces of job 0, then
+// job 1 and so on; finished(i) after job i's last piece, and like deliver it
+// may stop the run by returning false. idle() runs on the calling thread
+// whenever it has waited about `tick` (for a progress line). A deliver that
+// returns false stops the run: no further job is started, emit returns false
+// to the jobs still running, and the calling thread returns once they have
+// ended. An exception from next, work or deliver stops the run the same way
+// and leaves through this call.
+template <typename Input, typename Piece>
+void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigned threads, std::size_t window,
+                      const std::function<void(std::size_t, Input&&, const std::function<bool(Piece&&)>&)>& work,
+                      const std::function<bool(std::size_t, Piece&&)>& deliver,
+                      const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
+                      std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
   if (threads == 0) threads = 1;
   if (window < threads) window = threads;
   struct Slot {
@@ -43,24 +52,27 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
   };
   std::mutex mutex;
   // Three conditions, so that a piece wakes only the calling thread, and
-  // only when it is the piece that thread waits for, and a job handed on
-  // wakes one worker for the one job that may start: with a single one
-  // every piece of every job woke every thread, and all but one went back
-  // to sleep.
+  // only when it is the piece that thread waits for, and an input found
+  // wakes one worker for the one job it makes: with a single one every piece
+  // of every job woke every thread, and all but one went back to sleep.
   std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
-  std::condition_variable room;         // a worker: a job may start (or the run stops)
+  std::condition_variable room;         // a worker: an input waits (or every one is found, or the run stops)
   std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
-  std::size_t nextJob = 0;
+  std::deque<std::pair<std::size_t, Input>> waiting;  // found, not yet started, in job order
+  std::size_t found = 0;
+  bool allFound = false;
   std::size_t nextDelivery = 0;
   bool stopping = false;
 
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      room.wait(lock, [&] { return stopping || nextJob >= count || nextJob < nextDelivery + window; });
-      if (stopping || nextJob >= count) return;
-      const std::size_t job = nextJob++;
+      room.wait(lock, [&] { return stopping || !waiting.empty() || allFound; });
+      if (stopping || waiting.empty()) return;
+      const std::size_t job = waiting.front().first;
+      Input input = std::move(waiting.front().second);
+      waiting.pop_front();
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
@@ -76,7 +88,7 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       };
       std::exception_ptr failure;
       try {
-        work(job, emit);
+        work(job, std::move(input), emit);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -86,15 +98,39 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
       if (job == nextDelivery) deliverable.notify_one();
     }
   };
+  // Threads start as inputs are found: no more of them than inputs.
   std::vector<std::thread> pool;
-  const auto started = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
-  pool.reserve(started);
-  for (unsigned t = 0; t < started; ++t) pool.emplace_back(worker);
+  pool.reserve(threads);
 
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex);
-    while (nextDelivery < count && !stopping) {
+    for (;;) {
+      // The window kept full: the next inputs found while the first ones are read.
+      while (!stopping && !allFound && found < nextDelivery + window) {
+        lock.unlock();
+        std::optional<Input> input;
+        try {
+          input = next();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure) {
+          stopping = true;
+          break;
+        }
+        if (!input) {
+          allFound = true;
+          room.notify_all();  // the idle workers end
+        } else {
+          waiting.emplace_back(found++, std::move(*input));
+          if (pool.size() < threads) pool.emplace_back(worker);
+          room.notify_one();  // one job may start
+        }
+      }
+      // Nothing waits to be handed on once every input found is.
+      if (stopping || nextDelivery >= found) break;
       Slot& slot = slots[nextDelivery % window];
       if (!slot.pieces.empty()) {
         Piece piece = std::move(slot.pieces.front());
@@ -118,7 +154,6 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
         }
         slot = Slot{};
         const std::size_t index = nextDelivery++;
-        room.notify_one();  // one job may start
         turn.notify_all();  // the next job may hand on its pieces (no system call when none waits)
         lock.unlock();
         bool goOn = false;
@@ -143,6 +178,23 @@ void runOrdered(std::size_t count, unsigned threads, std::size_t window,
   }
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+// The same for `count` jobs known beforehand: work(i, emit) for job i.
+template <typename Piece>
+void runOrdered(std::size_t count, unsigned threads, std::size_t window,
+                const std::function<void(std::size_t, const std::function<bool(Piece&&)>&)>& work,
+                const std::function<bool(std::size_t, Piece&&)>& deliver,
+                const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
+                std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
+  std::size_t given = 0;
+  runOrderedInputs<std::size_t, Piece>(
+      [&]() -> std::optional<std::size_t> {
+        if (given == count) return std::nullopt;
+        return given++;
+      },
+      threads, window, [&](std::size_t i, std::size_t&&, const std::function<bool(Piece &&)>& emit) { work(i, emit); },
+      deliver, finished, idle, tick);
 }
 
 }  // namespace maplog

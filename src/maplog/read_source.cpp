@@ -28,7 +28,9 @@ void readSource(const Source& source, const ReadRequest& request, const RecordHa
     return;
   }
   const ArchiveReading archive = readArchive(*file, source.path, request, handle);
-  if (!archive.recognised) {
+  if (archive.unavailable) {
+    handle(errorRecord(source.path, std::nullopt, archive.reason));
+  } else if (!archive.recognised) {
     handle(errorRecord(source.path, std::nullopt,
                        source.kind == SourceKind::Named ? "not a WAD file or an archive"
                                                         : "not a readable archive: " + archive.reason));

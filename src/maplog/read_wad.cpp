@@ -18,7 +18,8 @@ std::string magicOf(const ReadOnlyFile& file) {
   return std::string(magic, sizeof magic);
 }
 
-// One walk of the file with the request's choices; levels and notices go to `out`.
+// One walk of the file with the request's choices (and, when both answers are
+// asked for, the other multiplayer answer); levels and notices go to `out`.
 void collect(const ReadOnlyFile& file, const std::string& displayName, const ReadRequest& request, WadFigures& out) {
   FiguresCollector collector(request, out, file);
   walkWadFile(file, displayName, collector);
@@ -51,30 +52,17 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   figures.wadType = std::move(magic);
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
-
-  if (request.bothAnswers) {
-    // The multiplayer answer changes which things count, and through the
-    // boss things the ends too, so the other answer is a walk of its own.
-    ReadRequest other = request;
-    other.choices.multiplayer = !request.choices.multiplayer;
-    WadFigures again;
-    collect(file, displayName, other, again);
-    for (std::size_t i = 0; i < figures.levels.size() && i < again.levels.size(); ++i) {
-      figures.levels[i].otherAnswerGroups = std::move(again.levels[i].groups);
-      figures.levels[i].otherAnswerSectors = again.levels[i].sectors;
-      figures.levels[i].otherAnswerExtended = std::move(again.levels[i].extended);
-    }
-  }
   if (request.draw) {
     // Drawn while the file is still open, from each level's own entries.
     for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
   }
   if (request.hash) {
-    if (std::optional<FileHashes> hashes = hashFile(file)) {
+    std::string error;
+    if (std::optional<FileHashes> hashes = hashFile(file, error)) {
       figures.md5 = std::move(hashes->md5);
       figures.sha1 = std::move(hashes->sha1);
     } else {
-      return errorRecord(path, member, "read error while hashing the file");
+      return errorRecord(path, member, std::move(error));
     }
   }
   return figures;

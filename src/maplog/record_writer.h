@@ -32,6 +32,15 @@ class RecordWriter {
   virtual void appendFile(std::string& out, const WadFigures& figures) { out.append(file(figures)); }
   // Bytes after the last file.
   virtual std::string end() { return {}; }
+
+  // A writer that keeps bytes of every file for its end (a page's contents
+  // entries) gives them up here, those kept since the last call, for the
+  // caller to keep where memory does not grow with the files; the caller
+  // then ends with endBeforeKept(), every byte taken, and endAfterKept()
+  // instead of end().
+  virtual std::string takeKept() { return {}; }
+  virtual std::string endBeforeKept() { return {}; }
+  virtual std::string endAfterKept() { return end(); }
 };
 
 std::unique_ptr<RecordWriter> makeRecordWriter(const OutputOptions& options);

@@ -7,6 +7,7 @@
 #include "maplog/messages.h"
 #include "platform/output_file.h"
 #include "platform/signals.h"
+#include "platform/spilled_bytes.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -21,8 +22,8 @@ bool independentFiles(OutputFormat format) {
 }  // namespace
 
 int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
-  std::vector<Source> sources;
-  if (!findSources(line.input, sources)) return 1;
+  std::optional<SourceEnumerator> sources = openSources(line.input);
+  if (!sources) return 1;
 
   ReadRequest request;
   request.choices = line.output.choices;
@@ -71,18 +72,30 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
       return bytes;
     };
   }
+  // What the writer keeps for its end (a page's contents list), kept here
+  // instead, in memory only up to a limit.
+  SpilledBytes kept;
   bool written = write(writer->begin());
   if (written) {
-    readSources(sources, request, threads, line.input.quiet, formatOnWorkers,
+    readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnWorkers,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
-                  if (!formatOnWorkers) record.bytes = writer->file(record.figures);
+                  if (!formatOnWorkers) {
+                    record.bytes = writer->file(record.figures);
+                    kept.append(writer->takeKept());
+                  }
                   written = write(record.bytes);
-                  buffers.give(std::move(record.bytes));
+                  if (formatOnWorkers) buffers.give(std::move(record.bytes));
                   return written;
                 });
   }
-  if (written) written = write(writer->end());
+  if (written) written = write(writer->endBeforeKept());
+  if (written) {
+    std::string keptError;
+    written = kept.drain(write, keptError);
+    if (!keptError.empty()) outputError = "the contents list kept aside: " + keptError;
+  }
+  if (written) written = write(writer->endAfterKept());
   if (written && outputFile) written = outputFile->close(outputError);
   // The reading threads have ended and the progress line is cleared: a
   // reader of standard output gone away ends the program quietly, as the
@@ -92,6 +105,8 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
     writeStandardError(errorLine(outputName, std::nullopt, outputError));
     return 1;
   }
+  // A list that could not be read to its end fails the run, after what it gave.
+  if (reportListError(*sources)) anyFailed = true;
   return anyFailed ? 1 : 0;
 }
 

@@ -58,6 +58,11 @@ Statement& Statement::bindText(int index, std::string_view text) {
   return *this;
 }
 
+Statement& Statement::bindStaticText(int index, std::string_view text) {
+  check(db_, sqlite3_bind_text(stmt_, index, text.data(), lengthOf(text), SQLITE_STATIC));
+  return *this;
+}
+
 Statement& Statement::bindText(int index, const std::optional<std::string>& text) {
   return text ? bindText(index, std::string_view(*text)) : bindNull(index);
 }

@@ -41,6 +41,9 @@ class Statement {
   Statement& bindText(int index, std::string_view text);  // text already valid UTF-8
   Statement& bindText(int index, const std::string& text) { return bindText(index, std::string_view(text)); }
   Statement& bindText(int index, const std::optional<std::string>& text);
+  // Text that lasts as long as the program (a name from a constexpr table):
+  // SQLite keeps the pointer and makes no copy of its own for each row.
+  Statement& bindStaticText(int index, std::string_view text);
   Statement& bindBlob(int index, std::string_view bytes);
   Statement& bindNull(int index);
 

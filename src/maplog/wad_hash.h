@@ -1,4 +1,5 @@
-// The MD5 and SHA-1 of a file's bytes, in lower-case hex.
+// The MD5 and SHA-1 of a file's bytes, in lower-case hex, made by the hash
+// module (hash_module.h), loaded the first time a file is hashed.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,8 @@ struct FileHashes {
   std::string sha1;
 };
 
-// None when the file cannot be read to its measured end.
-std::optional<FileHashes> hashFile(const ReadOnlyFile& file);
+// None, with the reason, when the file cannot be read to its measured end or
+// the hash module cannot be loaded.
+std::optional<FileHashes> hashFile(const ReadOnlyFile& file, std::string& error);
 
 }  // namespace maplog

@@ -57,10 +57,10 @@ bool AnonymousFile::append(std::span<const std::uint8_t> bytes, std::string& err
   return true;
 }
 
-std::optional<ReadOnlyFile> AnonymousFile::finish() {
+int AnonymousFile::release() {
   const int fd = fd_;
   fd_ = -1;
-  return ReadOnlyFile::adopt(fd);
+  return fd;
 }
 
 }  // namespace maplog

@@ -27,8 +27,11 @@ class AnonymousFile {
   bool append(std::span<const std::uint8_t> bytes, std::string& error);
   std::int64_t size() const { return size_; }
 
-  // The bytes written so far, to be read; the file is gone once that is closed.
-  std::optional<ReadOnlyFile> finish();
+  // The descriptor of the bytes written so far, handed over to whoever reads
+  // them (across a module's boundary too); the file is gone once it is closed.
+  int release();
+  // The same, opened for reading.
+  std::optional<ReadOnlyFile> finish() { return ReadOnlyFile::adopt(release()); }
 
  private:
   explicit AnonymousFile(int fd) : fd_(fd) {}

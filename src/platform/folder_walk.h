@@ -1,5 +1,5 @@
-// What a path is, and what a folder holds, without opening any file: the
-// inputs are sorted and measured before anything is read.
+// What a path is, and what a folder holds, without opening any file: each
+// input is sorted into place and measured before it is read.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,103 @@
+// The ordered run over inputs found as it goes: pieces in job order for any
+// number of threads, the inputs asked for on the calling thread and never
+// more than the window ahead of what is handed on, and a failure of the
+// input side stopping the run after what came before it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "maplog/ordered_jobs.h"
+
+namespace maplog {
+namespace {
+
+struct Outcome {
+  std::vector<std::string> delivered;
+  std::size_t mostAhead = 0;  // the most inputs found and not yet handed on, when one more was asked for
+  bool askedElsewhere = false;
+};
+
+// Job i makes i % 4 pieces "i.k"; the inputs are the strings "in<i>".
+Outcome runJobs(std::size_t jobs, unsigned threads, std::size_t window) {
+  Outcome outcome;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::size_t given = 0;
+  std::size_t handedOn = 0;
+  runOrderedInputs<std::string, std::string>(
+      [&]() -> std::optional<std::string> {
+        outcome.askedElsewhere = outcome.askedElsewhere || std::this_thread::get_id() != caller;
+        outcome.mostAhead = std::max(outcome.mostAhead, given - handedOn);
+        if (given == jobs) return std::nullopt;
+        return "in" + std::to_string(given++);
+      },
+      threads, window,
+      [](std::size_t i, std::string&& input, const std::function<bool(std::string&&)>& emit) {
+        if (input != "in" + std::to_string(i)) throw std::logic_error("job " + std::to_string(i) + " got " + input);
+        for (std::size_t k = 0; k < i % 4; ++k) {
+          if (!emit(std::to_string(i) + "." + std::to_string(k))) return;
+        }
+      },
+      [&](std::size_t, std::string&& piece) {
+        outcome.delivered.push_back(std::move(piece));
+        return true;
+      },
+      [&](std::size_t i) {
+        outcome.delivered.push_back(std::to_string(i) + " done");
+        handedOn = i + 1;
+        return true;
+      },
+      [] {});
+  return outcome;
+}
+
+std::vector<std::string> expectedPieces(std::size_t jobs) {
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < jobs; ++i) {
+    for (std::size_t k = 0; k < i % 4; ++k) pieces.push_back(std::to_string(i) + "." + std::to_string(k));
+    pieces.push_back(std::to_string(i) + " done");
+  }
+  return pieces;
+}
+
+TEST(OrderedJobs, InputsAskedForOnTheCallingThreadWithinTheWindow) {
+  for (const unsigned threads : {1U, 3U, 8U}) {
+    for (const std::size_t jobs : {std::size_t{0}, std::size_t{1}, std::size_t{300}}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(jobs) + " jobs");
+      const std::size_t window = 2 * threads;
+      const Outcome outcome = runJobs(jobs, threads, window);
+      EXPECT_EQ(outcome.delivered, expectedPieces(jobs));
+      EXPECT_FALSE(outcome.askedElsewhere);
+      EXPECT_LT(outcome.mostAhead, window);
+    }
+  }
+}
+
+TEST(OrderedJobs, AFailureToGiveTheNextInputStopsTheRunAfterTheJobsBefore) {
+  Outcome outcome;
+  try {
+    runOrderedInputs<int, int>(
+        [n = 0]() mutable -> std::optional<int> {
+          if (n == 5) throw std::runtime_error("the list broke");
+          return n++;
+        },
+        4, 8, [](std::size_t, int&& input, const std::function<bool(int&&)>& emit) { emit(int{input}); },
+        [&](std::size_t, int&& piece) {
+          outcome.delivered.push_back(std::to_string(piece));
+          return true;
+        },
+        [](std::size_t) { return true; }, [] {});
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "the list broke");
+  }
+  // What was handed on before the failure came in order, and no job after it ran.
+  for (std::size_t i = 0; i < outcome.delivered.size(); ++i) EXPECT_EQ(outcome.delivered[i], std::to_string(i));
+  EXPECT_LE(outcome.delivered.size(), std::size_t{5});
+}
+
+}  // namespace
+}  // namespace maplog
