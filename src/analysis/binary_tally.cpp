@@ -102,8 +102,6 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   const std::array<bool, 65536>& hexenOnly = hexenOnlyTypeTable();
   constexpr std::size_t kSlots = kColumnCount + 1;
-  // counts[friendly][group][slot]
-  std::array<std::array<std::array<std::int64_t, kSlots>, 3>, 2> counts{};
   const std::size_t total = recordsHolding(records.size(), layout.size, layout.needed);
   const std::size_t whole = std::min(total, records.size() / layout.size);
   const auto add = [&](std::array<std::array<Lanes, kSlots>, 2>& packed, std::uint16_t type, std::uint16_t flags) {
@@ -111,11 +109,20 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
     packed[key >> 4][slots[type]] += keyLanes[key & (kKeys - 1)];
     if (foreignType != nullptr && hexenOnly[type] && *foreignType == 0) *foreignType = type;
   };
+  // The boss columns' counts of things that are not friendly, in any group.
+  constexpr std::array<Column, 3> kBossColumns{Column::SPM, Column::CYB, Column::BS};
+  std::array<std::int64_t, kBossColumns.size()> bossCounts{};
+  // A block's lanes go straight into the tallies: a friendly thing counts
+  // unless it is a monster.
   const auto spread = [&](const std::array<std::array<Lanes, kSlots>, 2>& packed) {
-    for (std::size_t f = 0; f < 2; ++f) {
-      for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        for (unsigned g = 0; g < 3; ++g) counts[f][g][slot] += laneValue(packed[f][slot], g);
-      }
+    for (std::size_t slot = 1; slot < kSlots; ++slot) {
+      const Lanes own = packed[0][slot];
+      const Lanes friendly = kMonsterSlots[slot] ? 0 : packed[1][slot];
+      for (unsigned g = 0; g < 3; ++g) tallies.groups[g].counts[slot - 1] += laneValue(own, g) + laneValue(friendly, g);
+    }
+    for (std::size_t b = 0; b < kBossColumns.size(); ++b) {
+      const Lanes own = packed[0][static_cast<std::size_t>(columnIndex(kBossColumns[b])) + 1];
+      bossCounts[b] += laneValue(own, 0) + laneValue(own, 1) + laneValue(own, 2);
     }
   };
   for (std::size_t first = 0; first < whole; first += kBlock) {
@@ -134,18 +141,13 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
     add(packed, r.u16(layout.type), r.u16(layout.flags));
     spread(packed);
   }
-  for (std::size_t g = 0; g < 3; ++g) {
-    for (std::size_t slot = 1; slot < kSlots; ++slot) {
-      std::int64_t n = counts[0][g][slot];
-      if (!kMonsterSlots[slot]) n += counts[1][g][slot];
-      tallies.groups[g].counts[slot - 1] += n;
-    }
-  }
   // A boss counted in some group raises its flag on its own level; bosses
   // are monsters, so a friendly one counts nowhere and raises nothing.
   const auto countedAnywhere = [&](Column column) {
-    const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
-    return counts[0][0][slot] + counts[0][1][slot] + counts[0][2][slot] > 0;
+    for (std::size_t b = 0; b < kBossColumns.size(); ++b) {
+      if (kBossColumns[b] == column) return bossCounts[b] > 0;
+    }
+    return false;
   };
   if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spiderMastermind = true;
   if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyberdemon = true;
