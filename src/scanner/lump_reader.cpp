@@ -49,11 +49,6 @@ PageMatchedBuffer::PageMatchedBuffer(std::size_t capacity)
   pageStart_ = storage_.get() + (kPageSize - address % kPageSize) % kPageSize;
 }
 
-void PageMatchedBuffer::reserve(std::size_t capacity) {
-  if (capacity <= capacity_ && storage_) return;
-  *this = PageMatchedBuffer(capacity);
-}
-
 std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n) {
   std::uint8_t* const at = pageStart_ + static_cast<std::size_t>(pos) % kPageSize;
   return {at, file.readAt(pos, at, std::min(n, capacity_))};
@@ -78,7 +73,7 @@ bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, 
 }  // namespace
 
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                            std::span<const ChunkConsumer> consumers, PageMatchedBuffer* kept) {
+                            std::span<const ChunkConsumer> consumers) {
   if (consumers.empty()) return 0;
   const LumpExtent inside = lumpExtent(lump, file.length());
   const std::size_t chunkSize = recordSize * kRecordsPerChunk;
@@ -90,13 +85,7 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
           ? 1
           : std::min({consumers.size(), chunks / kChunksPerPart, std::size_t{std::thread::hardware_concurrency()}});
   if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
-    const std::size_t capacity = std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin));
-    if (kept != nullptr) {
-      kept->reserve(capacity);
-      readChunks(file, inside.begin, inside.end, capacity, *kept, consumers[0]);
-      return 1;
-    }
-    PageMatchedBuffer chunk(capacity);
+    PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
     return 1;
   }

@@ -41,12 +41,7 @@ std::optional<std::string> lumpCutNotice(std::string_view lumpName, Lump lump, s
 // of the speed.
 class PageMatchedBuffer {
  public:
-  PageMatchedBuffer() = default;  // holds nothing until reserve
   explicit PageMatchedBuffer(std::size_t capacity);
-
-  // Makes room for reads of up to `capacity` bytes, keeping the storage it
-  // has when that is enough (one buffer for every lump of a file).
-  void reserve(std::size_t capacity);
 
   // Reads up to min(n, capacity) bytes at pos and returns them; fewer at the
   // end of the file or on an error. They stay valid until the next read.
@@ -79,9 +74,7 @@ inline constexpr std::size_t kMaxLumpParts = 4;
 // When no more threads can be had, the remaining parts are read in turn on the
 // calling thread. An exception from a consumer leaves through this call once
 // every part has stopped.
-// A lump read in one part is read into `kept` when one is given (grown as
-// needed), so the reads of a file's lumps use the same pages.
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                            std::span<const ChunkConsumer> consumers, PageMatchedBuffer* kept = nullptr);
+                            std::span<const ChunkConsumer> consumers);
 
 }  // namespace maplog

@@ -20,23 +20,16 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
 // gets the same chunks.
 template <typename Tally, typename CountChunk>
 Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, ChunkCounter* side,
-                PageMatchedBuffer& kept, CountChunk countChunk) {
+                CountChunk countChunk) {
   std::array<Tally, kMaxLumpParts> parts{};
-  // Each consumer holds two words (this and its part's number), small enough
-  // to live inside the std::function: no allocation per part and lump.
-  struct Context {
-    std::array<Tally, kMaxLumpParts>& parts;
-    CountChunk& countChunk;
-    ChunkCounter* side;
-  } context{parts, countChunk, side};
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    consumers[p] = [c = &context, p](std::span<const std::uint8_t> records) {
-      c->countChunk(records, c->parts[p], p);
-      if (c->side != nullptr) c->side->chunk(records, p);
+    consumers[p] = [&parts, &countChunk, side, p](std::span<const std::uint8_t> records) {
+      countChunk(records, parts[p], p);
+      if (side != nullptr) side->chunk(records, p);
     };
   }
-  const std::size_t counted = readLumpInParts(file, lump, recordSize, consumers, &kept);
+  const std::size_t counted = readLumpInParts(file, lump, recordSize, consumers);
   if (side != nullptr) side->lumpEnds(counted);
   Tally total = parts[0];
   for (std::size_t p = 1; p < counted; ++p) total += parts[p];
@@ -67,7 +60,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
       const Choices& choices = thingChoices();
       const LevelIdentity level = state.level;
       const ThingsPart counted =
-          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, side, state.chunk,
+          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, side,
                                 [&](std::span<const std::uint8_t> records, ThingsPart& part, std::size_t) {
                                   tallyThings(records, choices, level, part.tallies, part.boss);
                                 });
@@ -76,7 +69,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
     }
     case LumpKind::Linedefs: {
       noticeIfCut(*this, "LINEDEFS", entry.lump, file);
-      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, side, state.chunk,
+      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, side,
                                               [](std::span<const std::uint8_t> records, LinedefTally& part,
                                                  std::size_t) { tallyLinedefs(records, part); }));
     }
@@ -87,7 +80,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
       // with none of its own.
       std::array<BossFlags, kMaxLumpParts> laterFlags{};
       return sectors(
-          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, side, state.chunk,
+          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, side,
                                  [&](std::span<const std::uint8_t> records, SectorTally& part, std::size_t p) {
                                    tallySectors(records, part, p == 0 ? state.boss : laterFlags[p]);
                                  }));

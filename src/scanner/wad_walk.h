@@ -20,7 +20,6 @@ class ReadOnlyFile;
 struct FileState {
   LevelIdentity level;
   BossFlags boss;
-  PageMatchedBuffer chunk;  // the lumps' read buffer, kept for the whole file
 };
 
 struct DirEntry {
