@@ -77,10 +77,8 @@ DirEntry decodeEntry(const std::uint8_t* bytes) {
 bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& handlers, FileState& state) {
   if (!handlers.entryRead(entry)) return false;
   applyLevelMarker(entry.nameView(), state.level);
-  const std::string_view name = entry.nameView();
   for (const LumpPattern& pattern : kLumpPatterns) {
-    // The first letter tells most names apart before a whole compare.
-    if (name[0] != pattern.prefix[0] || name.substr(0, pattern.prefix.size()) != pattern.prefix) continue;
+    if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
     if (!handlers.lump(pattern.kind, entry, file, state)) return false;
   }
   return handlers.entryDone(entry);
