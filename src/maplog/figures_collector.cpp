@@ -105,6 +105,7 @@ void FiguresCollector::finishLevel() {
   }
   const auto groupsOf = [&](const ThingTallies& tallies) {
     std::vector<GroupFigures> groups;
+    groups.reserve(kGroups.size());
     for (Group group : kGroups) {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
       groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
