@@ -70,17 +70,18 @@ Bytes joined(const std::vector<Bytes>& parts) {
 Bytes damagedLevels() {
   // x, y, angle, type, flags: an imp of each group, a multiplayer-only shotgun,
   // a blue key, a medikit, a start.
-  const Bytes things = words({0, 0, 0, 1, 7, 64, 64, 90, 3001, 1, -64 & 0xFFFF, 64, 0, 3001, 4, 128, -32 & 0xFFFF, 0,
-                              2001, 0x17, 32, 32, 0, 5, 7, -96 & 0xFFFF, 0, 0, 2012, 6});
+  const Bytes things =
+      words({0,    0,    0,  1,  7, 64, 64, 90,           3001, 1, -64 & 0xFFFF, 64, 0, 3001, 4, 128, -32 & 0xFFFF, 0,
+             2001, 0x17, 32, 32, 0, 5,  7,  -96 & 0xFFFF, 0,    0, 2012,         6});
   const Bytes vertexes = words({0, 0, 256, 0, 256, 256, 0, 256, 128, 128, -200 & 0xFFFF, -300 & 0xFFFF});
   // v1, v2, flags, special, tag, right, left: one-sided, two-sided, exit,
   // secret exit, teleporter, crusher.
-  const Bytes linedefs = words({0, 1, 1,      0, 0, 0, 0xFFFF, 1, 2, 4, 0,  0, 1, 2, 2, 3, 1, 11, 0, 0, 0xFFFF,
-                                3, 0, 1, 51, 0, 3, 0xFFFF, 0, 4, 4, 97, 1, 0, 0xFFFF, 4, 5, 1, 6, 2, 1, 0xFFFF});
+  const Bytes linedefs = words({0, 1, 1, 0,  0, 0, 0xFFFF, 1, 2, 4, 0,  0, 1, 2,      2, 3, 1, 11, 0, 0, 0xFFFF,
+                                3, 0, 1, 51, 0, 3, 0xFFFF, 0, 4, 4, 97, 1, 0, 0xFFFF, 4, 5, 1, 6,  2, 1, 0xFFFF});
   const Bytes sidedefs = joined({sidedef(0), sidedef(1), sidedef(2), sidedef(0)});
   const Bytes sectors = joined({sector(0), sector(9), sector(7)});
-  const Bytes broken = words({0, 1, 1, 0, 0, 0, 0xFFFF, 1, 9, 1, 0, 0, 1, 0xFFFF, 2, 3, 4, 0, 0, 7, 3, 3, 0, 1, 0, 0,
-                              2, 0xFFFF});
+  const Bytes broken =
+      words({0, 1, 1, 0, 0, 0, 0xFFFF, 1, 9, 1, 0, 0, 1, 0xFFFF, 2, 3, 4, 0, 0, 7, 3, 3, 0, 1, 0, 0, 2, 0xFFFF});
   Bytes wad = WadBuilder()
                   .lump("MAP01")
                   .lump("THINGS", things)
@@ -111,7 +112,7 @@ Bytes damagedLevels() {
     return static_cast<std::int32_t>(wad[at] | wad[at + 1] << 8 | wad[at + 2] << 16 | wad[at + 3] << 24);
   };
   const auto directory = static_cast<std::size_t>(u32(8));
-  putS32(wad, directory + 16 * 17 + 4, 1 << 20);                                // MAP03's VERTEXES size
+  putS32(wad, directory + 16 * 17 + 4, 1 << 20);                                 // MAP03's VERTEXES size
   putS32(wad, directory + 16 * 20, static_cast<std::int32_t>(wad.size()) + 64);  // MAP04's LINEDEFS offset
   return wad;
 }

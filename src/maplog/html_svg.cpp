@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <vector>
+
+#include "maplog/html_numbers.h"
 
 namespace maplog {
 namespace {
 
-void appendInt(std::string& out, std::int64_t v) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, result.ptr);
-}
-
 // One element's text made in place and appended at once: a level has
-// thousands of lines and things, and a string append per field would cost
-// more than the rest of the page. Long enough for any line or thing element
-// (its texts come from fixed tables, its id prefix from the page's numbering).
+// thousands of things, and a string append per field would cost more than
+// the rest of the page. Long enough for any thing element (its texts come
+// from fixed tables, its id prefix from the page's numbering).
 class ElementText {
  public:
   ElementText& put(std::string_view text) {
@@ -29,7 +26,7 @@ class ElementText {
     return *this;
   }
   ElementText& put(int v) {
-    at_ = std::to_chars(at_, end(), v).ptr;
+    at_ = static_cast<std::size_t>(end() - at_) >= kMaxDecimalBytes ? putDecimal(at_, v) : end();
     return *this;
   }
   void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(at_ - buffer_)); }
@@ -40,39 +37,61 @@ class ElementText {
   char* at_ = buffer_;
 };
 
-// Path data, as short as it goes: a blank only where the next number does not
-// start with its minus sign, and a line that starts where the last one ended
-// goes on from there without a new move.
-class PathData {
- public:
-  void line(int x1, int y1, int x2, int y2) {
-    ElementText t;
-    if (!started_ || x1 != penX_ || y1 != penY_) {
-      t.put('M');
-      number(t, x1, true);
-      number(t, y1, false);
-    }
-    number(t, x2, false);
-    number(t, y2, false);
-    t.appendTo(d_);
-    started_ = true;
-    penX_ = x2;
-    penY_ = y2;
-  }
-  void reserve(std::size_t lines) { d_.reserve(lines * 16); }
-  bool empty() const { return d_.empty(); }
-  const std::string& text() const { return d_; }
+// The most bytes one line adds to a path: a move and four numbers of up to
+// six characters each, with their blanks.
+constexpr std::size_t kMaxLineBytes = 32;
 
- private:
-  static void number(ElementText& t, int v, bool first) {
-    if (!first && v >= 0) t.put(' ');
-    t.put(v);
+// The paths a line goes into, one bit each: its class's, and the marks'.
+constexpr unsigned kSecretSectorPath = 1U << kLineClassCount;
+constexpr unsigned kDamagingFloorPath = kSecretSectorPath << 1;
+constexpr unsigned classPath(std::size_t c) { return 1U << c; }
+
+unsigned pathsOf(const DrawnLine& l) {
+  return classPath(static_cast<std::size_t>(l.lineClass)) | (l.secretSector ? kSecretSectorPath : 0U) |
+         (l.damagingFloor ? kDamagingFloorPath : 0U);
+}
+
+// The path of the `count` lines in `path`, written straight into
+// `out`. Its data is as short as it goes: a blank only where the next number
+// does not start with its minus sign, and a line that starts where the last
+// one ended goes on from there without a new move.
+void appendPath(std::string& out, std::string_view cssClass, const std::vector<DrawnLine>& lines, unsigned path,
+                std::size_t count) {
+  if (count == 0) return;
+  out += "<path class=\"";
+  out += cssClass;
+  out += "\" d=\"";
+  const std::size_t start = out.size();
+  out.resize(start + count * kMaxLineBytes);
+  char* const first = out.data() + start;
+  char* p = first;
+  const auto number = [&p](int v, bool lead) {
+    if (!lead && v >= 0) *p++ = ' ';
+    p = putDecimal(p, v);
+  };
+  bool started = false;
+  int penX = 0;
+  int penY = 0;
+  for (const DrawnLine& l : lines) {
+    if ((pathsOf(l) & path) == 0) continue;
+    const int x1 = l.x1;
+    const int y1 = -static_cast<int>(l.y1);
+    const int x2 = l.x2;
+    const int y2 = -static_cast<int>(l.y2);
+    if (!started || x1 != penX || y1 != penY) {
+      *p++ = 'M';
+      number(x1, true);
+      number(y1, false);
+    }
+    number(x2, false);
+    number(y2, false);
+    started = true;
+    penX = x2;
+    penY = y2;
   }
-  std::string d_;
-  bool started_ = false;
-  int penX_ = 0;
-  int penY_ = 0;
-};
+  out.resize(start + static_cast<std::size_t>(p - first));
+  out += "\"/>";
+}
 
 // Each kind's symbol, drawn around 0,0 with a radius of 12 and scaled to the
 // level: starts and monsters round, weapons and ammunition square, health and
@@ -80,27 +99,27 @@ class PathData {
 // differ in shape as well as colour. In ThingKind's order.
 constexpr int kSymbolRadius = 12;
 constexpr std::array<std::string_view, kThingKindCount> kSymbolShapes{
-    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",                   // player start
-    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",                   // monster
-    "M-10-10h20v20h-20z",                                          // weapon or ammunition
-    "M-4-12h8v8h8v8h-8v8h-8v-8h-8v-8h8z",                          // health or armour
-    "M0-12 12 0 0 12-12 0z",                                       // blue key
-    "M0-12 12 0 0 12-12 0z",                                       // yellow key
-    "M0-12 12 0 0 12-12 0z",                                       // red key
-    "M0-12 12 12-12 12z",                                          // other pick-up
+    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",  // player start
+    "M-12 0a12 12 0 1 0 24 0a12 12 0 1 0-24 0z",  // monster
+    "M-10-10h20v20h-20z",                         // weapon or ammunition
+    "M-4-12h8v8h8v8h-8v8h-8v-8h-8v-8h8z",         // health or armour
+    "M0-12 12 0 0 12-12 0z",                      // blue key
+    "M0-12 12 0 0 12-12 0z",                      // yellow key
+    "M0-12 12 0 0 12-12 0z",                      // red key
+    "M0-12 12 12-12 12z",                         // other pick-up
 };
 
 // The symbols at radius r (map units), scaled from the table's radius.
 void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
   char scale[32];
-  const auto scaled = std::to_chars(scale, scale + sizeof scale, static_cast<double>(r) / kSymbolRadius,
-                                      std::chars_format::general, 6);
+  const auto scaled =
+      std::to_chars(scale, scale + sizeof scale, static_cast<double>(r) / kSymbolRadius, std::chars_format::general, 6);
   out += "<defs>";
   for (int k = 0; k < kThingKindCount; ++k) {
     out += "<path id=\"";
     out += idPrefix;
     out += 's';
-    appendInt(out, k);
+    appendDecimal(out, k);
     out += "\" d=\"";
     out += kSymbolShapes[static_cast<std::size_t>(k)];
     if (r != kSymbolRadius) {
@@ -111,15 +130,6 @@ void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
     out += "\"/>";
   }
   out += "</defs>";
-}
-
-void appendPath(std::string& out, std::string_view cssClass, const PathData& path) {
-  if (path.empty()) return;
-  out += "<path class=\"";
-  out += cssClass;
-  out += "\" d=\"";
-  out += path.text();
-  out += "\"/>";
 }
 
 void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefix) {
@@ -144,7 +154,7 @@ void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefi
 }  // namespace
 
 std::size_t levelSvgSizeHint(const LevelDrawing& drawing) {
-  return 24 * drawing.lines.size() + 112 * drawing.things.size() + 1024;
+  return (24 + kMaxLineBytes) * drawing.lines.size() + 112 * drawing.things.size() + 1024;
 }
 
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix) {
@@ -156,43 +166,33 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   const int pad = 2 * r;
   out.reserve(out.size() + levelSvgSizeHint(drawing));
   out += "<svg class=\"map\" viewBox=\"";
-  appendInt(out, b.minX - pad);
+  appendDecimal(out, b.minX - pad);
   out += ' ';
-  appendInt(out, -static_cast<int>(b.maxY) - pad);
+  appendDecimal(out, -static_cast<int>(b.maxY) - pad);
   out += ' ';
-  appendInt(out, width + 2 * pad);
+  appendDecimal(out, width + 2 * pad);
   out += ' ';
-  appendInt(out, height + 2 * pad);
+  appendDecimal(out, height + 2 * pad);
   out += "\" role=\"img\">";
   appendSymbolDefs(out, idPrefix, r);
 
-  PathData secret;
-  PathData damaging;
-  std::array<PathData, kLineClassCount> byClass;
+  std::size_t secret = 0;
+  std::size_t damaging = 0;
   std::array<std::size_t, kLineClassCount> perClass{};
-  std::size_t marked = 0;
   for (const DrawnLine& l : drawing.lines) {
     ++perClass[static_cast<std::size_t>(l.lineClass)];
-    marked += static_cast<std::size_t>(l.secretSector || l.damagingFloor);
+    secret += static_cast<std::size_t>(l.secretSector);
+    damaging += static_cast<std::size_t>(l.damagingFloor);
   }
-  for (std::size_t c = 0; c < byClass.size(); ++c) byClass[c].reserve(perClass[c]);
-  secret.reserve(marked);
-  damaging.reserve(marked);
-  for (const DrawnLine& l : drawing.lines) {
-    const int x1 = l.x1;
-    const int y1 = -static_cast<int>(l.y1);
-    const int x2 = l.x2;
-    const int y2 = -static_cast<int>(l.y2);
-    if (l.secretSector) secret.line(x1, y1, x2, y2);
-    if (l.damagingFloor) damaging.line(x1, y1, x2, y2);
-    byClass[static_cast<std::size_t>(l.lineClass)].line(x1, y1, x2, y2);
-  }
+  const auto byClass = [&](std::size_t c) {
+    appendPath(out, kLineCssClasses[c], drawing.lines, classPath(c), perClass[c]);
+  };
   // Marks under the lines, two-sided lines under one-sided ones, specials on top.
-  appendPath(out, kSecretSectorCssClass, secret);
-  appendPath(out, kDamagingFloorCssClass, damaging);
-  appendPath(out, kLineCssClasses[1], byClass[1]);
-  appendPath(out, kLineCssClasses[0], byClass[0]);
-  for (std::size_t c = 2; c < byClass.size(); ++c) appendPath(out, kLineCssClasses[c], byClass[c]);
+  appendPath(out, kSecretSectorCssClass, drawing.lines, kSecretSectorPath, secret);
+  appendPath(out, kDamagingFloorCssClass, drawing.lines, kDamagingFloorPath, damaging);
+  byClass(1);
+  byClass(0);
+  for (std::size_t c = 2; c < kLineClassCount; ++c) byClass(c);
 
   out += "<g class=\"th\">";
   for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
@@ -207,7 +207,7 @@ std::string symbolSample(ThingKind kind, std::string_view idPrefix) {
   out += "\"><use href=\"#";
   out += idPrefix;
   out += 's';
-  appendInt(out, static_cast<int>(kind));
+  appendDecimal(out, static_cast<int>(kind));
   out += "\"/></g></svg>";
   return out;
 }
