@@ -76,7 +76,7 @@ inline char* putDecimal(char* at, std::int64_t v) {
 
 inline void appendDecimal(std::string& out, std::int64_t v) {
   char buffer[kMaxDecimalBytes];
-  out.append(buffer, putDecimal(buffer, v));
+  out.append(buffer, static_cast<std::size_t>(putDecimal(buffer, v) - buffer));
 }
 
 }  // namespace maplog

@@ -124,7 +124,7 @@ void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
     out += kSymbolShapes[static_cast<std::size_t>(k)];
     if (r != kSymbolRadius) {
       out += "\" transform=\"scale(";
-      out.append(scale, scaled.ptr);
+      out.append(scale, static_cast<std::size_t>(scaled.ptr - scale));
       out += ')';
     }
     out += "\"/>";
