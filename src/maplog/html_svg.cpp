@@ -1,8 +1,10 @@
 #include "maplog/html_svg.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "maplog/html_numbers.h"
@@ -41,45 +43,39 @@ class ElementText {
 // six characters each, with their blanks.
 constexpr std::size_t kMaxLineBytes = 32;
 
-// The paths a line goes into, one bit each: its class's, and the marks'.
-constexpr unsigned kSecretSectorPath = 1U << kLineClassCount;
-constexpr unsigned kDamagingFloorPath = kSecretSectorPath << 1;
-constexpr unsigned classPath(std::size_t c) { return 1U << c; }
+// The paths of a drawing in the order they are drawn: marks under the
+// lines, two-sided lines under one-sided ones, specials on top.
+constexpr std::size_t kPathCount = kLineClassCount + 2;
+constexpr std::array<std::string_view, kPathCount> kPathCssClasses{
+    kSecretSectorCssClass, kDamagingFloorCssClass, kLineCssClasses[1], kLineCssClasses[0],
+    kLineCssClasses[2],    kLineCssClasses[3],     kLineCssClasses[4], kLineCssClasses[5]};
+constexpr std::size_t kSecretSectorPath = 0;
+constexpr std::size_t kDamagingFloorPath = 1;
+constexpr std::array<std::size_t, kLineClassCount> kClassPaths{3, 2, 4, 5, 6, 7};
 
+// The paths a line goes into, one bit each by the order above.
 unsigned pathsOf(const DrawnLine& l) {
-  return classPath(static_cast<std::size_t>(l.lineClass)) | (l.secretSector ? kSecretSectorPath : 0U) |
-         (l.damagingFloor ? kDamagingFloorPath : 0U);
+  return (1U << kClassPaths[static_cast<std::size_t>(l.lineClass)]) | (l.secretSector ? 1U << kSecretSectorPath : 0U) |
+         (l.damagingFloor ? 1U << kDamagingFloorPath : 0U);
 }
 
-// The path of the `count` lines in `path`, written straight into
-// `out`. Its data is as short as it goes: a blank only where the next number
-// does not start with its minus sign, and a line that starts where the last
-// one ended goes on from there without a new move.
-void appendPath(std::string& out, std::string_view cssClass, const std::vector<DrawnLine>& lines, unsigned path,
-                std::size_t count) {
-  if (count == 0) return;
-  out += "<path class=\"";
-  out += cssClass;
-  out += "\" d=\"";
-  const std::size_t start = out.size();
-  out.resize(start + count * kMaxLineBytes);
-  char* const first = out.data() + start;
-  char* p = first;
-  const auto number = [&p](int v, bool lead) {
-    if (!lead && v >= 0) *p++ = ' ';
-    p = putDecimal(p, v);
-  };
+// One path's data as it is written. It is as short as it goes: a blank only
+// where the next number does not start with its minus sign, and a line that
+// starts where the last one ended goes on from there without a new move.
+struct PathText {
+  char* start = nullptr;  // its element's first byte
+  char* at = nullptr;
   bool started = false;
   int penX = 0;
   int penY = 0;
-  for (const DrawnLine& l : lines) {
-    if ((pathsOf(l) & path) == 0) continue;
-    const int x1 = l.x1;
-    const int y1 = -static_cast<int>(l.y1);
-    const int x2 = l.x2;
-    const int y2 = -static_cast<int>(l.y2);
+
+  void number(int v, bool lead) {
+    if (!lead && v >= 0) *at++ = ' ';
+    at = putDecimal(at, v);
+  }
+  void line(int x1, int y1, int x2, int y2) {
     if (!started || x1 != penX || y1 != penY) {
-      *p++ = 'M';
+      *at++ = 'M';
       number(x1, true);
       number(y1, false);
     }
@@ -89,8 +85,60 @@ void appendPath(std::string& out, std::string_view cssClass, const std::vector<D
     penX = x2;
     penY = y2;
   }
-  out.resize(start + static_cast<std::size_t>(p - first));
-  out += "\"/>";
+  void put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
+};
+
+// Every path element of the lines, in one pass over them: each path is
+// written in a region of `out` large enough for its lines, and the regions
+// are then moved together.
+void appendPaths(std::string& out, const std::vector<DrawnLine>& lines) {
+  constexpr std::string_view kOpen = "<path class=\"";
+  constexpr std::string_view kData = "\" d=\"";
+  constexpr std::string_view kClose = "\"/>";
+  std::array<std::size_t, kPathCount> counts{};
+  for (const DrawnLine& l : lines) {
+    for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1)
+      ++counts[static_cast<std::size_t>(std::countr_zero(bits))];
+  }
+  std::array<std::size_t, kPathCount> offsets{};
+  std::size_t bound = 0;
+  for (std::size_t k = 0; k < kPathCount; ++k) {
+    offsets[k] = bound;
+    if (counts[k] != 0) {
+      bound += kOpen.size() + kPathCssClasses[k].size() + kData.size() + counts[k] * kMaxLineBytes + kClose.size();
+    }
+  }
+  const std::size_t base = out.size();
+  out.resize(base + bound);
+  std::array<PathText, kPathCount> paths;
+  for (std::size_t k = 0; k < kPathCount; ++k) {
+    if (counts[k] == 0) continue;
+    PathText& p = paths[k];
+    p.start = p.at = out.data() + base + offsets[k];
+    p.put(kOpen);
+    p.put(kPathCssClasses[k]);
+    p.put(kData);
+  }
+  for (const DrawnLine& l : lines) {
+    const int x1 = l.x1;
+    const int y1 = -static_cast<int>(l.y1);
+    const int x2 = l.x2;
+    const int y2 = -static_cast<int>(l.y2);
+    for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
+      paths[static_cast<std::size_t>(std::countr_zero(bits))].line(x1, y1, x2, y2);
+    }
+  }
+  char* to = out.data() + base;
+  for (std::size_t k = 0; k < kPathCount; ++k) {
+    if (counts[k] == 0) continue;
+    PathText& p = paths[k];
+    p.put(kClose);
+    // Regions lie in order and each shrinks, so a region never moves past its own start.
+    const auto n = static_cast<std::size_t>(p.at - p.start);
+    std::memmove(to, p.start, n);
+    to += n;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // Each kind's symbol, drawn around 0,0 with a radius of 12 and scaled to the
@@ -176,23 +224,7 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   out += "\" role=\"img\">";
   appendSymbolDefs(out, idPrefix, r);
 
-  std::size_t secret = 0;
-  std::size_t damaging = 0;
-  std::array<std::size_t, kLineClassCount> perClass{};
-  for (const DrawnLine& l : drawing.lines) {
-    ++perClass[static_cast<std::size_t>(l.lineClass)];
-    secret += static_cast<std::size_t>(l.secretSector);
-    damaging += static_cast<std::size_t>(l.damagingFloor);
-  }
-  const auto byClass = [&](std::size_t c) {
-    appendPath(out, kLineCssClasses[c], drawing.lines, classPath(c), perClass[c]);
-  };
-  // Marks under the lines, two-sided lines under one-sided ones, specials on top.
-  appendPath(out, kSecretSectorCssClass, drawing.lines, kSecretSectorPath, secret);
-  appendPath(out, kDamagingFloorCssClass, drawing.lines, kDamagingFloorPath, damaging);
-  byClass(1);
-  byClass(0);
-  for (std::size_t c = 2; c < kLineClassCount; ++c) byClass(c);
+  appendPaths(out, drawing.lines);
 
   out += "<g class=\"th\">";
   for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
