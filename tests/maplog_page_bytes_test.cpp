@@ -123,6 +123,8 @@ Bytes damagedLevels() {
 TEST(PageBytes, FreedoomPageIsTheSameByteForByte) {
   const std::string wad = "/usr/share/games/doom/freedoom2.wad";
   if (access(wad.c_str(), R_OK) != 0) GTEST_SKIP() << wad << " is not installed";
+  // Another release of the file makes another page.
+  if (std::filesystem::file_size(wad) != 28544136U) GTEST_SKIP() << wad << " is not freedoom 0.12.1's";
   expectPage(runProgram(maplogPath(), "", "/", 120.0, {"--format", "html", wad}), {2694111, 0xecbce4a2356ff5});
 }
 
