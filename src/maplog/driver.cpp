@@ -1,5 +1,6 @@
 #include "maplog/driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -105,6 +106,13 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
     if (goOn && sourceDone) sourceDone(0);
     return;
   }
+  // Many inputs on `threads` threads: each file gets its share of the
+  // processors for a huge lump's parts, and none when every processor already
+  // reads a file of its own (more threads would only take turns with them).
+  ReadRequest shared = request;
+  if (second) {
+    shared.lumpParts = std::clamp<std::size_t>(processorCount() / std::max(threads, 1U), 1, request.lumpParts);
+  }
   std::size_t given = 0;  // of the two asked for above
   runOrderedInputs<Source, SourceRecord>(
       [&]() -> std::optional<Source> {
@@ -120,7 +128,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       },
       threads, kWindowPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
-        readSource(source, request, [&](WadFigures&& figures) {
+        readSource(source, shared, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
           if (format) {
             record.bytes = format(record.figures);

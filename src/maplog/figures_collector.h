@@ -36,7 +36,7 @@ class FiguresCollector : public TallyHandlers {
   // asked for its figures under the other answer, come from the chunks the
   // walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file), extended_(request.choices) {
+      : request_(request), out_(out), formats_(file, request.lumpParts), extended_(request.choices) {
     if (request.bothAnswers) {
       other_.emplace(request.choices);
       bothCounters_.emplace(extended_, *other_);
@@ -54,6 +54,7 @@ class FiguresCollector : public TallyHandlers {
 
  private:
   const Choices& thingChoices() const override { return request_.choices; }
+  std::size_t lumpParts() const override { return request_.lumpParts; }
   bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) override;
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;

@@ -1,5 +1,6 @@
 #include "maplog/level_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -88,7 +89,8 @@ LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, con
       for (std::size_t p = 0; p < parts.size(); ++p) {
         consumers[p] = [&, p](std::span<const std::uint8_t> chunk) { count(chunk, parts[p], p == 0); };
       }
-      used = readLumpInParts(file_, entry.lump, recordSize, consumers);
+      used = readLumpInParts(file_, entry.lump, recordSize,
+                             std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts_, 1, kMaxLumpParts)));
     }
     for (std::size_t p = 0; p < used; ++p) {
       counts.things += parts[p].things;

@@ -5,6 +5,7 @@
 // parts side by side as the walk reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,7 +20,8 @@ class ReadOnlyFile;
 
 class LevelFormatCounter {
  public:
-  explicit LevelFormatCounter(const ReadOnlyFile& file) : file_(file) {}
+  // A huge lump is read in at most `lumpParts` parts side by side (see readLumpInParts).
+  LevelFormatCounter(const ReadOnlyFile& file, std::size_t lumpParts) : file_(file), lumpParts_(lumpParts) {}
 
   // A Hexen-format level's figures from its THINGS, LINEDEFS and SECTORS
   // lumps (lumps of one kind summed, in directory order).
@@ -36,6 +38,7 @@ class LevelFormatCounter {
   std::span<const std::uint8_t> whole(Lump lump);
 
   const ReadOnlyFile& file_;
+  std::size_t lumpParts_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/level_tally.h"
+#include "scanner/lump_reader.h"
 
 namespace maplog {
 
@@ -16,6 +17,10 @@ struct ReadRequest {
   bool draw = false;                                   // each level's drawing (the pages)
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
+  // The most parts a huge lump is read in side by side, each but the first on
+  // a thread of its own: as many as the reader likes when this file has the
+  // machine to itself, one when every processor already reads a file of its own.
+  std::size_t lumpParts = kMaxLumpParts;
 };
 
 }  // namespace maplog

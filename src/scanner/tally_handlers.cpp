@@ -1,5 +1,6 @@
 #include "scanner/tally_handlers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -19,8 +20,8 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
 // chunk, its part's tally and the part's number; the side counter, if any,
 // gets the same chunks.
 template <typename Tally, typename CountChunk>
-Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, ChunkCounter* side,
-                CountChunk countChunk) {
+Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, std::size_t mostParts,
+                ChunkCounter* side, CountChunk countChunk) {
   std::array<Tally, kMaxLumpParts> parts{};
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
   for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -29,7 +30,8 @@ Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, Chu
       if (side != nullptr) side->chunk(records, p);
     };
   }
-  const std::size_t counted = readLumpInParts(file, lump, recordSize, consumers);
+  const std::size_t counted = readLumpInParts(
+      file, lump, recordSize, std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(mostParts, 1, kMaxLumpParts)));
   if (side != nullptr) side->lumpEnds(counted);
   Tally total = parts[0];
   for (std::size_t p = 1; p < counted; ++p) total += parts[p];
@@ -60,7 +62,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
       const Choices& choices = thingChoices();
       const LevelIdentity level = state.level;
       const ThingsPart counted =
-          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, side,
+          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, lumpParts(), side,
                                 [&](std::span<const std::uint8_t> records, ThingsPart& part, std::size_t) {
                                   tallyThings(records, choices, level, part.tallies, part.boss);
                                 });
@@ -69,7 +71,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
     }
     case LumpKind::Linedefs: {
       noticeIfCut(*this, "LINEDEFS", entry.lump, file);
-      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, side,
+      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, lumpParts(), side,
                                               [](std::span<const std::uint8_t> records, LinedefTally& part,
                                                  std::size_t) { tallyLinedefs(records, part); }));
     }
@@ -80,7 +82,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
       // with none of its own.
       std::array<BossFlags, kMaxLumpParts> laterFlags{};
       return sectors(
-          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, side,
+          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, lumpParts(), side,
                                  [&](std::span<const std::uint8_t> records, SectorTally& part, std::size_t p) {
                                    tallySectors(records, part, p == 0 ? state.boss : laterFlags[p]);
                                  }));

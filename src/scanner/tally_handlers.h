@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/level_tally.h"
+#include "scanner/lump_reader.h"
 #include "scanner/wad_walk.h"
 
 namespace maplog {
@@ -44,6 +45,10 @@ class TallyHandlers : public WalkHandlers {
   virtual bool reject(std::int32_t size) = 0;
   // The counter that also gets every chunk, or none (the dialogues have none).
   virtual ChunkCounter* chunkCounter() { return nullptr; }
+  // The most parts a huge lump is read in at once (1 to kMaxLumpParts; see
+  // readLumpInParts): the dialogues read one file with the machine to
+  // themselves, a run of many files on many threads has no processor to spare.
+  virtual std::size_t lumpParts() const { return kMaxLumpParts; }
 };
 
 }  // namespace maplog
