@@ -1,6 +1,9 @@
 #include "maplog/catalogue_store.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +14,7 @@
 #include "maplog/json_text.h"
 #include "maplog/safe_text.h"
 #include "maplog/sqlite_db.h"
+#include "analysis/thing_table.h"
 #include "platform/file_lock.h"
 
 namespace maplog {
@@ -45,12 +49,24 @@ std::string utcTimestamp() {
   return text;
 }
 
-// The ratio exactly as the JSON record gives it: the report's four decimals.
-std::optional<double> ratioValue(const DerivedFigures& derived) {
-  const std::optional<std::string> digits = ratioDigits(derived);
-  if (!digits) return std::nullopt;
-  return std::strtod(digits->c_str(), nullptr);
+}  // namespace
+
+// The ratio exactly as the JSON record gives it: the report's four decimals
+// of the single-precision value, read back as a double. The same decimals as
+// ratioDigits, made without a format string, a std::string or strtod, as this
+// runs for every group row.
+std::optional<double> catalogueRatio(const DerivedFigures& derived) {
+  if (derived.kind != RatioKind::Ratio || !std::isfinite(derived.ratio)) return std::nullopt;
+  char text[64];
+  const std::to_chars_result printed =
+      std::to_chars(text, text + sizeof text, static_cast<double>(derived.ratio), std::chars_format::fixed, 4);
+  if (printed.ec != std::errc()) return std::nullopt;
+  double value = 0;
+  std::from_chars(text, printed.ptr, value);
+  return value;
 }
+
+namespace {
 
 // "10", "0.3": the wait as it was given.
 std::string secondsText(double seconds) {
@@ -67,8 +83,26 @@ struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
-      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
+      insertLevelStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
       deleteSource, markSeen, unseenSources;
+
+  // A level's group rows of both answers go in one statement: SQLite's work
+  // to begin and end a statement (a tenth of the writer's when each row had
+  // its own) is done once a level. One statement for each number of rows,
+  // prepared when first needed.
+  static constexpr int kGroupRowsAStatement = 2 * static_cast<int>(std::size(kGroups));
+  std::array<std::optional<Statement>, kGroupRowsAStatement + 1> insertGroupsStatements;
+
+  Statement& insertGroups(int rows) {
+    std::optional<Statement>& statement = insertGroupsStatements[static_cast<std::size_t>(rows)];
+    if (!statement) statement.emplace(db->prepare(insertSql("groups", rows)));
+    return *statement;
+  }
+
+  struct PendingGroupRow {
+    const GroupFigures* group;
+    bool multiplayer;
+  };
 
   void prepare() {
     lookupSource.emplace(
@@ -83,7 +117,6 @@ struct CatalogueStore::Impl {
     deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
-    insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
     removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
@@ -108,9 +141,24 @@ struct CatalogueStore::Impl {
       insertLevel(fileId, position, level, multiplayer);
       if (!level.counted) continue;
       const std::int64_t levelId = db->lastInsertRowid();
-      Statement& groups = *insertGroupStatement;
-      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
-      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+      std::array<PendingGroupRow, kGroupRowsAStatement> pending{};
+      int rows = 0;
+      const auto flush = [&] {
+        if (rows == 0) return;
+        Statement& groups = insertGroups(rows);
+        for (int i = 0; i < rows; ++i) {
+          insertGroupRow(groups, i * kGroupColumns, levelId, *pending[i].group, pending[i].multiplayer);
+        }
+        groups.run();
+        rows = 0;
+      };
+      const auto add = [&](const GroupFigures& group, bool answer) {
+        if (rows == kGroupRowsAStatement) flush();
+        pending[static_cast<std::size_t>(rows++)] = {&group, answer};
+      };
+      for (const GroupFigures& group : level.groups) add(group, multiplayer);
+      for (const GroupFigures& group : level.otherAnswerGroups) add(group, !multiplayer);
+      flush();
       // Extended groups only where they count differently; the view
       // extended_groups gives the report's rows for the rest.
       const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
@@ -120,7 +168,10 @@ struct CatalogueStore::Impl {
           const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
             return r.group == group.group && r.tally.counts == group.tally.counts;
           });
-          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
+          if (!same) {
+            insertGroupRow(*insertExtendedGroupStatement, 0, levelId, group, answer);
+            insertExtendedGroupStatement->run();
+          }
         }
       };
       storeDiffering(level.extended, level.groups, multiplayer);
@@ -169,21 +220,24 @@ struct CatalogueStore::Impl {
         .run();
   }
 
-  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
-    g.bind(1, levelId)
-        .bindStaticText(2, groupName(group.group))
-        .bind(3, std::int64_t{multiplayer ? 1 : 0})
-        .bind(4, monsterCount(group.tally))
-        .bind(5, group.derived.health)
-        .bind(6, group.derived.armour)
-        .bind(7, monsterTotalOf(group.derived))
-        .bind(8, firepowerTotalOf(group.derived))
-        .bindReal(9, ratioValue(group.derived))
-        .bindStaticText(10, ratioKindName(group.derived.kind));
+  const int kGroupColumns = static_cast<int>(groupsFixedColumns().size() + kThingColumns.size());
+
+  // Binds one group row whose parameters begin after `first`.
+  static void insertGroupRow(Statement& g, int first, std::int64_t levelId, const GroupFigures& group,
+                             bool multiplayer) {
+    g.bind(first + 1, levelId)
+        .bindStaticText(first + 2, groupName(group.group))
+        .bind(first + 3, std::int64_t{multiplayer ? 1 : 0})
+        .bind(first + 4, monsterCount(group.tally))
+        .bind(first + 5, group.derived.health)
+        .bind(first + 6, group.derived.armour)
+        .bind(first + 7, monsterTotalOf(group.derived))
+        .bind(first + 8, firepowerTotalOf(group.derived))
+        .bindReal(first + 9, catalogueRatio(group.derived))
+        .bindStaticText(first + 10, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
-    int index = static_cast<int>(groupsFixedColumns().size());
+    int index = first + static_cast<int>(groupsFixedColumns().size());
     for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
-    g.run();
   }
 };
 
