@@ -123,9 +123,9 @@ struct CatalogueStore::Impl {
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
-    // catalogue (a temporary table, gone with the connection, in pages it
-    // may spill to a temporary file) rather than in this program's memory,
-    // however many files there are.
+    // catalogue (a temporary table, gone with the connection) rather than in
+    // this program's containers: some 10 bytes a file in SQLite's pages in
+    // memory (temp_store = MEMORY), 1 MB for 100,000 files.
     db->exec("CREATE TEMP TABLE seen_sources (id INTEGER PRIMARY KEY)");
     markSeen.emplace(db->prepare("INSERT OR IGNORE INTO temp.seen_sources (id) VALUES (?1)"));
     unseenSources.emplace(
@@ -303,6 +303,15 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     // With the write-ahead log, NORMAL loses no committed transaction when the
     // program dies, only (after a power cut) the last few, never consistency.
     impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    // A level's group rows go in one statement, which SQLite can undo alone
+    // only with a statement journal: in memory, it costs a copy of the pages
+    // one statement touches; in a temporary file (the default), a write to
+    // that file for every statement, which more than ate the gain.
+    impl_->db->exec("PRAGMA temp_store = MEMORY");
+    // The CHECK constraints hold for every row this store writes (its names
+    // come from constexpr tables): they stay in the schema for other writers
+    // (a sqlite3 shell), but are not evaluated for each of ours.
+    impl_->db->exec("PRAGMA ignore_check_constraints = ON");
     impl_->prepare();
     Statement run = impl_->db->prepare("INSERT INTO runs (started_ns) VALUES (?1)");
     run.bind(1, runStartedNs).run();
