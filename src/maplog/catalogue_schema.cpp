@@ -200,24 +200,19 @@ std::string catalogueSchemaSql() {
   return sql;
 }
 
-std::string insertSql(std::string_view table, int rows) {
+std::string insertSql(std::string_view table) {
   const CatalogueTable& t = tableNamed(table);
   std::string names;
-  for (std::size_t i = 0; i < t.columns.size(); ++i) {
-    if (i > 0) names += ",";
-    names += quotedName(t.columns[i].name);
-  }
   std::string values;
-  int parameter = 0;
-  for (int row = 0; row < rows; ++row) {
-    values += row > 0 ? ",(" : "(";
-    for (std::size_t i = 0; i < t.columns.size(); ++i) {
-      if (i > 0) values += ",";
-      values += "?" + std::to_string(++parameter);
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    if (i > 0) {
+      names += ",";
+      values += ",";
     }
-    values += ")";
+    names += quotedName(t.columns[i].name);
+    values += "?" + std::to_string(i + 1);
   }
-  return "INSERT INTO " + quotedName(t.name) + " (" + names + ") VALUES " + values;
+  return "INSERT INTO " + quotedName(t.name) + " (" + names + ") VALUES (" + values + ")";
 }
 
 }  // namespace maplog

@@ -46,8 +46,7 @@ std::string quotedName(std::string_view name);
 std::string catalogueSchemaSql();
 
 // `INSERT INTO "table" ("a","b",...) VALUES (?1,?2,...)` for every column of
-// the table, in the order of its rows; with `rows` rows, `(?1,...,?n),(?n+1,...)`:
-// one statement stores them all, so SQLite sets up and ends it once.
-std::string insertSql(std::string_view table, int rows = 1);
+// the table, in the order of its rows.
+std::string insertSql(std::string_view table);
 
 }  // namespace maplog

@@ -1,7 +1,6 @@
 #include "maplog/catalogue_store.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include "maplog/json_text.h"
 #include "maplog/safe_text.h"
 #include "maplog/sqlite_db.h"
-#include "analysis/thing_table.h"
 #include "platform/file_lock.h"
 
 namespace maplog {
@@ -83,26 +81,8 @@ struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
-      insertLevelStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
+      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
       deleteSource, markSeen, unseenSources;
-
-  // A level's group rows of both answers go in one statement: SQLite's work
-  // to begin and end a statement (a tenth of the writer's when each row had
-  // its own) is done once a level. One statement for each number of rows,
-  // prepared when first needed.
-  static constexpr int kGroupRowsAStatement = 2 * static_cast<int>(std::size(kGroups));
-  std::array<std::optional<Statement>, kGroupRowsAStatement + 1> insertGroupsStatements;
-
-  Statement& insertGroups(int rows) {
-    std::optional<Statement>& statement = insertGroupsStatements[static_cast<std::size_t>(rows)];
-    if (!statement) statement.emplace(db->prepare(insertSql("groups", rows)));
-    return *statement;
-  }
-
-  struct PendingGroupRow {
-    const GroupFigures* group;
-    bool multiplayer;
-  };
 
   void prepare() {
     lookupSource.emplace(
@@ -117,15 +97,16 @@ struct CatalogueStore::Impl {
     deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
+    insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
     removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
-    // catalogue (a temporary table, gone with the connection) rather than in
-    // this program's containers: some 10 bytes a file in SQLite's pages in
-    // memory (temp_store = MEMORY), 1 MB for 100,000 files.
+    // catalogue (a temporary table, gone with the connection, in pages it
+    // may spill to a temporary file) rather than in this program's memory,
+    // however many files there are.
     db->exec("CREATE TEMP TABLE seen_sources (id INTEGER PRIMARY KEY)");
     markSeen.emplace(db->prepare("INSERT OR IGNORE INTO temp.seen_sources (id) VALUES (?1)"));
     unseenSources.emplace(
@@ -141,24 +122,9 @@ struct CatalogueStore::Impl {
       insertLevel(fileId, position, level, multiplayer);
       if (!level.counted) continue;
       const std::int64_t levelId = db->lastInsertRowid();
-      std::array<PendingGroupRow, kGroupRowsAStatement> pending{};
-      int rows = 0;
-      const auto flush = [&] {
-        if (rows == 0) return;
-        Statement& groups = insertGroups(rows);
-        for (int i = 0; i < rows; ++i) {
-          insertGroupRow(groups, i * kGroupColumns, levelId, *pending[i].group, pending[i].multiplayer);
-        }
-        groups.run();
-        rows = 0;
-      };
-      const auto add = [&](const GroupFigures& group, bool answer) {
-        if (rows == kGroupRowsAStatement) flush();
-        pending[static_cast<std::size_t>(rows++)] = {&group, answer};
-      };
-      for (const GroupFigures& group : level.groups) add(group, multiplayer);
-      for (const GroupFigures& group : level.otherAnswerGroups) add(group, !multiplayer);
-      flush();
+      Statement& groups = *insertGroupStatement;
+      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
+      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
       // Extended groups only where they count differently; the view
       // extended_groups gives the report's rows for the rest.
       const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
@@ -168,10 +134,7 @@ struct CatalogueStore::Impl {
           const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
             return r.group == group.group && r.tally.counts == group.tally.counts;
           });
-          if (!same) {
-            insertGroupRow(*insertExtendedGroupStatement, 0, levelId, group, answer);
-            insertExtendedGroupStatement->run();
-          }
+          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
         }
       };
       storeDiffering(level.extended, level.groups, multiplayer);
@@ -220,24 +183,21 @@ struct CatalogueStore::Impl {
         .run();
   }
 
-  const int kGroupColumns = static_cast<int>(groupsFixedColumns().size() + kThingColumns.size());
-
-  // Binds one group row whose parameters begin after `first`.
-  static void insertGroupRow(Statement& g, int first, std::int64_t levelId, const GroupFigures& group,
-                             bool multiplayer) {
-    g.bind(first + 1, levelId)
-        .bindStaticText(first + 2, groupName(group.group))
-        .bind(first + 3, std::int64_t{multiplayer ? 1 : 0})
-        .bind(first + 4, monsterCount(group.tally))
-        .bind(first + 5, group.derived.health)
-        .bind(first + 6, group.derived.armour)
-        .bind(first + 7, monsterTotalOf(group.derived))
-        .bind(first + 8, firepowerTotalOf(group.derived))
-        .bindReal(first + 9, catalogueRatio(group.derived))
-        .bindStaticText(first + 10, ratioKindName(group.derived.kind));
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
+    g.bind(1, levelId)
+        .bindStaticText(2, groupName(group.group))
+        .bind(3, std::int64_t{multiplayer ? 1 : 0})
+        .bind(4, monsterCount(group.tally))
+        .bind(5, group.derived.health)
+        .bind(6, group.derived.armour)
+        .bind(7, monsterTotalOf(group.derived))
+        .bind(8, firepowerTotalOf(group.derived))
+        .bindReal(9, catalogueRatio(group.derived))
+        .bindStaticText(10, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
-    int index = first + static_cast<int>(groupsFixedColumns().size());
+    int index = static_cast<int>(groupsFixedColumns().size());
     for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+    g.run();
   }
 };
 
@@ -303,11 +263,6 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     // With the write-ahead log, NORMAL loses no committed transaction when the
     // program dies, only (after a power cut) the last few, never consistency.
     impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
-    // A level's group rows go in one statement, which SQLite can undo alone
-    // only with a statement journal: in memory, it costs a copy of the pages
-    // one statement touches; in a temporary file (the default), a write to
-    // that file for every statement, which more than ate the gain.
-    impl_->db->exec("PRAGMA temp_store = MEMORY");
     // The CHECK constraints hold for every row this store writes (its names
     // come from constexpr tables): they stay in the schema for other writers
     // (a sqlite3 shell), but are not evaluated for each of ours.
