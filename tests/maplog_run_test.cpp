@@ -209,6 +209,33 @@ TEST(MaplogJobs, SameBytesForEveryNumberOfJobs) {
   }
 }
 
+// The writer's buffers go round from file to file: a small file's bytes after
+// a large one's (freedoom2.wad's 32 levels, then a level of one thing, a file
+// without levels, an unreadable one) are the bytes it gives alone, nothing
+// left over from the buffer's earlier use.
+TEST(MaplogJobs, EachFilesBytesAreTheFilesAlone) {
+  TempDir dir;
+  writeFile(dir.file("small.wad"), WadBuilder().level("E1M1", {{3004, 7}}).build());
+  writeFile(dir.file("none.wad"), WadBuilder().build());
+  writeFile(dir.file("broken.wad"), "PWAD");
+  const std::vector<std::string> files = {kFreedoom2, "small.wad", kFreedoom2, "none.wad", "broken.wad", "small.wad"};
+  for (const char* format : {"json", "text", "csv"}) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string(format) + " -j " + jobs);
+      std::string alone;
+      for (const std::string& file : files) {
+        std::string out = maplog(dir.path(), {"--format", format, "-j", jobs, file}).out;
+        // The CSV header row comes once, before the first file.
+        if (format == std::string("csv") && !alone.empty()) out.erase(0, out.find('\n') + 1);
+        alone += out;
+      }
+      std::vector<std::string> args = {"--format", format, "-j", jobs};
+      args.insert(args.end(), files.begin(), files.end());
+      EXPECT_EQ(maplog(dir.path(), args).out, alone);
+    }
+  }
+}
+
 // ---- hashes and level patterns ----------------------------------------------------------------
 
 std::string commandOutput(const std::string& command) {

@@ -181,17 +181,16 @@ std::string csvHeader() {
   return out;
 }
 
-std::string csvRows(const WadFigures& figures) {
-  std::string out;
+void appendCsvRows(std::string& out, const WadFigures& figures) {
   const FileFields fields = fileFields(figures);
   if (figures.error) {
     // level, format, counted, and every figure: empty.
     out.append(fields.head);
     appendEmptyFields(out, 3 + kFigureColumns);
     appendTrailingColumns(out, fields, "", figures.error);
-    return out;
+    return;
   }
-  out.reserve(figures.levels.size() * 3 * 400);
+  out.reserve(out.size() + figures.levels.size() * 3 * 400);
   for (const LevelFigures& level : figures.levels) {
     if (!level.counted || level.groups.empty()) {
       out.append(fields.head);
@@ -207,6 +206,11 @@ std::string csvRows(const WadFigures& figures) {
       appendTrailingColumns(out, fields, "", std::nullopt);
     }
   }
+}
+
+std::string csvRows(const WadFigures& figures) {
+  std::string out;
+  appendCsvRows(out, figures);
   return out;
 }
 

@@ -16,12 +16,15 @@ std::string csvHeader();
 // and the figures empty for a level with no examined group or not counted;
 // for an unreadable file one row with only path, member and error.
 std::string csvRows(const WadFigures& figures);
+// The same rows appended to `out`.
+void appendCsvRows(std::string& out, const WadFigures& figures);
 
 class CsvWriter : public RecordWriter {
  public:
   explicit CsvWriter(const OutputOptions&) {}
   std::string begin() override { return csvHeader(); }
   std::string file(const WadFigures& figures) override { return csvRows(figures); }
+  void appendFile(std::string& out, const WadFigures& figures) override { appendCsvRows(out, figures); }
 };
 
 }  // namespace maplog

@@ -97,7 +97,13 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
         readSource(source, request, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
-          if (format) record.bytes = format(record.figures);
+          if (format) {
+            record.bytes = format(record.figures);
+            // Formatted, the record is wanted on the calling thread only for
+            // its names and error: its levels are freed here, on the thread
+            // that made them, and not one after another on the calling one.
+            record.figures.levels = {};
+          }
           return emit(std::move(record));
         });
       },

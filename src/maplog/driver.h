@@ -40,7 +40,8 @@ struct SourceRecord {
 
 // Turns a record into bytes on the thread that read it, so that formatting
 // runs in parallel too; only for writers whose bytes for a file depend on
-// that file alone.
+// that file alone. A record so formatted is handed on with its bytes and
+// without its levels (names, error and the file's own facts stay).
 using RecordFormatter = std::function<std::string(const WadFigures& figures)>;
 
 // Gets the records on the calling thread, the inputs in order and each

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "console/number_text.h"
+#include "maplog/ratio_text.h"
 
 namespace maplog {
 
@@ -34,6 +35,9 @@ std::int64_t keyCount(const GroupTally& tally) {
 
 std::optional<std::string> ratioDigits(const DerivedFigures& derived) {
   if (derived.kind != RatioKind::Ratio) return std::nullopt;
+  char room[kRatioDigitsRoom];
+  const std::string_view fast = fourDecimalDigits(derived.ratio, room);
+  if (!fast.empty()) return std::string(fast);
   std::string digits;
   for (const char c : ratioPicture(derived.ratio)) {
     if (c >= '0' && c <= '9') {

@@ -197,8 +197,7 @@ void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelF
 
 }  // namespace
 
-std::string jsonRecords(const WadFigures& figures, bool hash) {
-  std::string out;
+void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
   if (figures.error) {
     // An unreadable file or member: its error record and nothing else.
     appendHead(out, "error", figures);
@@ -206,15 +205,20 @@ std::string jsonRecords(const WadFigures& figures, bool hash) {
     appendJsonKey(out, "error");
     appendJsonString(out, *figures.error);
     out.append("}\n");
-    return out;
+    return;
   }
   // A group takes some 700 bytes with small counts, and the extended figures
   // repeat the groups: room for most files' whole output at once, and no
-  // more (a block past glibc's mmap threshold would be mapped and faulted in
-  // afresh on every file).
-  out.reserve(512 + figures.levels.size() * 4500);
+  // more. A buffer used again (maplog's writer hands its buffers back to the
+  // reading threads) already has the room, and this costs nothing.
+  out.reserve(out.size() + 512 + figures.levels.size() * 4500);
   appendFileRecord(out, figures, hash);
   for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
+}
+
+std::string jsonRecords(const WadFigures& figures, bool hash) {
+  std::string out;
+  appendJsonRecords(out, figures, hash);
   return out;
 }
 

@@ -12,11 +12,14 @@ namespace maplog {
 // Every record of one file, each line ended by "\n". Hashes are written when
 // `hash` is set.
 std::string jsonRecords(const WadFigures& figures, bool hash);
+// The same records appended to `out`.
+void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash);
 
 class JsonWriter : public RecordWriter {
  public:
   explicit JsonWriter(const OutputOptions& options) : hash_(options.hash) {}
   std::string file(const WadFigures& figures) override { return jsonRecords(figures, hash_); }
+  void appendFile(std::string& out, const WadFigures& figures) override { appendJsonRecords(out, figures, hash_); }
 
  private:
   bool hash_;

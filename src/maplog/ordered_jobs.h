@@ -51,7 +51,13 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
     std::exception_ptr failure;
   };
   std::mutex mutex;
-  std::condition_variable changed;
+  // Three conditions, so that a piece wakes only the calling thread, and
+  // only when it is the piece that thread waits for, and an input found
+  // wakes one worker for the one job it makes: with a single one every piece
+  // of every job woke every thread, and all but one went back to sleep.
+  std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
+  std::condition_variable room;         // a worker: an input waits (or every one is found, or the run stops)
+  std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
   std::deque<std::pair<std::size_t, Input>> waiting;  // found, not yet started, in job order
   std::size_t found = 0;
@@ -62,7 +68,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   auto worker = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stopping || !waiting.empty() || allFound; });
+      room.wait(lock, [&] { return stopping || !waiting.empty() || allFound; });
       if (stopping || waiting.empty()) return;
       const std::size_t job = waiting.front().first;
       Input input = std::move(waiting.front().second);
@@ -71,10 +77,13 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
         std::unique_lock emitLock(mutex);
-        changed.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
+        // The first job never waits here: its pieces are taken as they come.
+        turn.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;
         slot.pieces.push_back(std::move(piece));
-        changed.notify_all();
+        const bool first = job == nextDelivery;
+        emitLock.unlock();
+        if (first) deliverable.notify_one();
         return true;
       };
       std::exception_ptr failure;
@@ -86,7 +95,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       lock.lock();
       slot.done = true;
       slot.failure = failure;
-      changed.notify_all();
+      if (job == nextDelivery) deliverable.notify_one();
     }
   };
   // Threads start as inputs are found: no more of them than inputs.
@@ -113,19 +122,19 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         }
         if (!input) {
           allFound = true;
+          room.notify_all();  // the idle workers end
         } else {
           waiting.emplace_back(found++, std::move(*input));
           if (pool.size() < threads) pool.emplace_back(worker);
+          room.notify_one();  // one job may start
         }
-        changed.notify_all();
       }
       // Nothing waits to be handed on once every input found is.
       if (stopping || nextDelivery >= found) break;
       Slot& slot = slots[nextDelivery % window];
       if (!slot.pieces.empty()) {
         Piece piece = std::move(slot.pieces.front());
-        slot.pieces.pop_front();
-        changed.notify_all();  // the job may go on making pieces
+        slot.pieces.pop_front();  // the first job's pieces never wait for room: nothing to wake
         lock.unlock();
         bool goOn = false;
         try {
@@ -145,7 +154,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         }
         slot = Slot{};
         const std::size_t index = nextDelivery++;
-        changed.notify_all();  // a new job may start, the next one may hand on its pieces
+        turn.notify_all();  // the next job may hand on its pieces (no system call when none waits)
         lock.unlock();
         bool goOn = false;
         try {
@@ -157,14 +166,15 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         if (!goOn) stopping = true;
         continue;
       }
-      if (!changed.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
+      if (!deliverable.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
         lock.unlock();
         idle();
         lock.lock();
       }
     }
     stopping = true;
-    changed.notify_all();
+    room.notify_all();
+    turn.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
   if (failure) std::rethrow_exception(failure);

@@ -27,6 +27,9 @@ class RecordWriter {
   virtual std::string begin() { return {}; }
   // Bytes for one file or member: its file or error record, then its levels.
   virtual std::string file(const WadFigures& figures) = 0;
+  // The same bytes appended to `out`, so that one buffer can serve file
+  // after file without being made afresh.
+  virtual void appendFile(std::string& out, const WadFigures& figures) { out.append(file(figures)); }
   // Bytes after the last file.
   virtual std::string end() { return {}; }
 

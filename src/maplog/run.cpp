@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "maplog/buffer_pool.h"
 #include "maplog/driver.h"
 #include "maplog/messages.h"
 #include "platform/output_file.h"
@@ -57,24 +58,35 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   };
 
   // A writer whose bytes for one file depend on that file alone runs on the
-  // reading threads, each job with a writer of its own.
+  // reading threads, each job with a writer of its own, into a buffer that
+  // comes back once written. Buffers of a mebibyte or less (a file of some
+  // 250 levels or fewer) are kept, as many as there can be in flight (four
+  // inputs a thread, a few pieces more), so that none is made twice.
+  const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
+  BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
   RecordFormatter formatOnWorkers;
   if (independentFiles(line.output.format)) {
-    formatOnWorkers = [&line](const WadFigures& figures) { return makeRecordWriter(line.output)->file(figures); };
+    formatOnWorkers = [&line, &buffers](const WadFigures& figures) {
+      std::string bytes = buffers.take();
+      makeRecordWriter(line.output)->appendFile(bytes, figures);
+      return bytes;
+    };
   }
   // What the writer keeps for its end (a page's contents list), kept here
   // instead, in memory only up to a limit.
   SpilledBytes kept;
   bool written = write(writer->begin());
   if (written) {
-    readSources(feedOf(*sources), request, line.input.jobs, line.input.quiet, formatOnWorkers,
+    readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnWorkers,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
                   if (!formatOnWorkers) {
                     record.bytes = writer->file(record.figures);
                     kept.append(writer->takeKept());
                   }
-                  return written = write(record.bytes);
+                  written = write(record.bytes);
+                  if (formatOnWorkers) buffers.give(std::move(record.bytes));
+                  return written;
                 });
   }
   if (written) written = write(writer->endBeforeKept());

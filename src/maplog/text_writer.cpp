@@ -9,6 +9,7 @@
 #include "analysis/thing_table.h"
 #include "console/number_text.h"
 #include "maplog/figure_fields.h"
+#include "maplog/ratio_text.h"
 #include "maplog/safe_text.h"
 
 namespace maplog {
@@ -129,7 +130,10 @@ std::size_t appendLevelStart(std::string& out, const LevelFigures& level, std::s
 // whole, as a wide figure is.
 void appendUncountedRow(std::string& out, const LevelFigures& level) {
   std::size_t column = appendLevelStart(out, level, "-");
-  const std::string lead = " " + std::string(formatName(level.format)) + " level, not counted";
+  // Appended rather than concatenated (a false -Wrestrict of GCC 12 at -O3).
+  std::string lead = " ";
+  lead.append(formatName(level.format));
+  lead.append(" level, not counted");
   out.append(lead);
   column += lead.size();
   if (level.uncountedReason.empty()) {
@@ -172,7 +176,7 @@ void appendGroupRow(std::string& out, const LevelFigures& level, const LinedefTa
   appendNumberCell(out, group.derived.armour, kMainColumns[kArmour]);
   std::string ratio;
   switch (group.derived.kind) {
-    case RatioKind::Ratio: ratio = ratioPicture(group.derived.ratio); break;
+    case RatioKind::Ratio: ratio = ratioPictureOf(group.derived.ratio); break;
     case RatioKind::TimeBased: ratio = kTimeBasedWord; break;
     case RatioKind::NoMonsters: ratio = kNoMonstersWord; break;
   }
@@ -211,16 +215,15 @@ void appendFileName(std::string& out, const WadFigures& figures) {
 
 }  // namespace
 
-std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
-  std::string out;
+void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended) {
   appendFileName(out, figures);
   if (figures.error) {
     out.append("error: ");
     appendShownSafely(out, *figures.error);
     out.append("\n\n");
-    return out;
+    return;
   }
-  out.reserve(256 + figures.levels.size() * 3 * (wide ? 360 : 100));
+  out.reserve(out.size() + 256 + figures.levels.size() * 3 * (wide ? 360 : 100));
   appendShownSafely(out, figures.wadType);
   out.append(", ");
   char digits[24];
@@ -257,6 +260,11 @@ std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
     for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
   }
   out.push_back('\n');
+}
+
+std::string textRecords(const WadFigures& figures, bool wide, bool extended) {
+  std::string out;
+  appendTextRecords(out, figures, wide, extended);
   return out;
 }
 

@@ -16,11 +16,16 @@ namespace maplog {
 // line says so and each level's rows show its extended figures (Boom's and
 // MBF21's additions) in place of the report's.
 std::string textRecords(const WadFigures& figures, bool wide, bool extended = false);
+// The same block appended to `out`.
+void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended = false);
 
 class TextWriter : public RecordWriter {
  public:
   explicit TextWriter(const OutputOptions& options) : wide_(options.wide), extended_(options.extended) {}
   std::string file(const WadFigures& figures) override { return textRecords(figures, wide_, extended_); }
+  void appendFile(std::string& out, const WadFigures& figures) override {
+    appendTextRecords(out, figures, wide_, extended_);
+  }
 
  private:
   bool wide_;
