@@ -135,10 +135,7 @@ TEST(PageBytes, PageOfMadeAndDamagedLevelsIsTheSameByteForByte) {
   const TempDir dir;
   const std::string wads = dir.file("wads");
   std::filesystem::create_directories(wads);
-  int n = 0;
-  for (const AnswerFixture& fixture : answerFixtures()) {
-    writeFile(wads + "/f" + std::to_string(++n) + ".wad", fixture.make());
-  }
+  writeAnswerFixtures(wads);
   writeFile(wads + "/damaged.wad", damagedLevels());
   expectPage(runProgram(maplogPath(), "", dir.path(), 120.0, {"--format", "html", "wads"}),
              {199364, 0x3e0b36bdb48fdfbe});
