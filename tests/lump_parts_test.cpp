@@ -147,6 +147,42 @@ TEST_F(LumpParts, AConsumerFailingInALaterPartLeavesThroughTheCall) {
                std::runtime_error);
 }
 
+// A run's budget gives a huge lump the processors its files being read leave
+// idle: as many parts as processors per file, one to the most there are.
+TEST(LumpPartBudgetTest, PartsAreTheProcessorsPerFileBeingRead) {
+  struct Case {
+    unsigned processors;
+    unsigned reading;
+    std::size_t parts;
+  };
+  for (const Case c : {Case{15, 0, kMaxLumpParts}, Case{15, 1, kMaxLumpParts}, Case{15, 4, 3}, Case{15, 8, 1},
+                       Case{15, 15, 1}, Case{15, 40, 1}, Case{2, 1, 2}, Case{1, 1, 1}, Case{0, 1, 1}}) {
+    LumpPartBudget budget(c.processors);
+    std::vector<std::optional<LumpPartBudget::Reading>> files(c.reading);
+    for (auto& file : files) file.emplace(budget);
+    EXPECT_EQ(lumpPartsAllowed(&budget), c.parts) << c.processors << " processors, " << c.reading << " files";
+    files.clear();
+    EXPECT_EQ(budget.partsNow(), std::min<std::size_t>(std::max(c.processors, 1U), kMaxLumpParts))
+        << "every file read";
+  }
+  EXPECT_EQ(lumpPartsAllowed(nullptr), kMaxLumpParts);  // a file with the machine to itself
+}
+
+// A lump given fewer consumers than it has parts to spare is read in no more parts.
+TEST_F(LumpParts, NoMorePartsThanConsumers) {
+  const std::size_t size = 40 * kChunk;
+  auto file = ReadOnlyFile::open(writeLumpFile(size));
+  ASSERT_TRUE(file);
+  PartLog log;
+  const std::array<ChunkConsumer, 1> one{[&log](std::span<const std::uint8_t> chunk) {
+    log.chunks.emplace_back(chunk.begin(), chunk.end());
+    log.thread = std::this_thread::get_id();
+  }};
+  EXPECT_EQ(readLumpInParts(*file, Lump{12, static_cast<std::int32_t>(size)}, kRecord, one), 1U);
+  EXPECT_TRUE(log.joined() == lumpBytes_);
+  EXPECT_EQ(log.thread, std::this_thread::get_id());
+}
+
 // ---- the programs' tallies of a huge level ------------------------------------
 
 // The spider mastermind stands only at the very end of E3M8's THINGS lump, in

@@ -1,6 +1,5 @@
 #include "maplog/driver.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -106,13 +105,12 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
     if (goOn && sourceDone) sourceDone(0);
     return;
   }
-  // Many inputs on `threads` threads: each file gets its share of the
-  // processors for a huge lump's parts, and none when every processor already
-  // reads a file of its own (more threads would only take turns with them).
+  // Many inputs on `threads` threads: a file's huge lumps are read in parts
+  // only on the processors the files being read leave idle (more threads
+  // would only take turns with them).
+  LumpPartBudget budget(processorCount());
   ReadRequest shared = request;
-  if (second) {
-    shared.lumpParts = std::clamp<std::size_t>(processorCount() / std::max(threads, 1U), 1, request.lumpParts);
-  }
+  if (second) shared.lumpParts = &budget;
   std::size_t given = 0;  // of the two asked for above
   runOrderedInputs<Source, SourceRecord>(
       [&]() -> std::optional<Source> {
@@ -128,6 +126,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       },
       threads, kWindowPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
+        const LumpPartBudget::Reading reading(budget);
         readSource(source, shared, [&](WadFigures&& figures) {
           SourceRecord record{std::move(figures), {}};
           if (format) {

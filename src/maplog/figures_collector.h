@@ -54,7 +54,7 @@ class FiguresCollector : public TallyHandlers {
 
  private:
   const Choices& thingChoices() const override { return request_.choices; }
-  std::size_t lumpParts() const override { return request_.lumpParts; }
+  std::size_t lumpParts() const override { return lumpPartsAllowed(request_.lumpParts); }
   bool things(const ThingTallies& tallies, const FileState& state, std::string_view cutNotice) override;
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;

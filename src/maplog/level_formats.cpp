@@ -1,6 +1,5 @@
 #include "maplog/level_formats.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -90,7 +89,7 @@ LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, con
         consumers[p] = [&, p](std::span<const std::uint8_t> chunk) { count(chunk, parts[p], p == 0); };
       }
       used = readLumpInParts(file_, entry.lump, recordSize,
-                             std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts_, 1, kMaxLumpParts)));
+                             std::span<const ChunkConsumer>(consumers).first(lumpPartsAllowed(lumpParts_)));
     }
     for (std::size_t p = 0; p < used; ++p) {
       counts.things += parts[p].things;

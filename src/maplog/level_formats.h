@@ -12,6 +12,7 @@
 
 #include "analysis/format_tally.h"
 #include "analysis/level_tally.h"
+#include "scanner/lump_reader.h"
 #include "scanner/wad_walk.h"
 
 namespace maplog {
@@ -20,8 +21,9 @@ class ReadOnlyFile;
 
 class LevelFormatCounter {
  public:
-  // A huge lump is read in at most `lumpParts` parts side by side (see readLumpInParts).
-  LevelFormatCounter(const ReadOnlyFile& file, std::size_t lumpParts) : file_(file), lumpParts_(lumpParts) {}
+  // A huge lump is read in as many parts side by side as the budget allows
+  // (see readLumpInParts); with none, in up to kMaxLumpParts.
+  LevelFormatCounter(const ReadOnlyFile& file, const LumpPartBudget* lumpParts) : file_(file), lumpParts_(lumpParts) {}
 
   // A Hexen-format level's figures from its THINGS, LINEDEFS and SECTORS
   // lumps (lumps of one kind summed, in directory order).
@@ -38,7 +40,7 @@ class LevelFormatCounter {
   std::span<const std::uint8_t> whole(Lump lump);
 
   const ReadOnlyFile& file_;
-  std::size_t lumpParts_;
+  const LumpPartBudget* lumpParts_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -17,10 +17,9 @@ struct ReadRequest {
   bool draw = false;                                   // each level's drawing (the pages)
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
-  // The most parts a huge lump is read in side by side, each but the first on
-  // a thread of its own: as many as the reader likes when this file has the
-  // machine to itself, one when every processor already reads a file of its own.
-  std::size_t lumpParts = kMaxLumpParts;
+  // The processors shared by the files of a run for their huge lumps' parts;
+  // none when this file has the machine to itself.
+  LumpPartBudget* lumpParts = nullptr;
 };
 
 }  // namespace maplog

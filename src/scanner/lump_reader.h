@@ -2,6 +2,8 @@
 // file, whatever the directory entry claims.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,6 +59,48 @@ using ChunkConsumer = std::function<void(std::span<const std::uint8_t>)>;
 
 // The most parts a lump is read in at once; see readLumpInParts.
 inline constexpr std::size_t kMaxLumpParts = 4;
+
+// The processors a run of many files shares among its readers' huge lumps: a
+// lump is read in as many parts as the machine has processors per file being
+// read (one to kMaxLumpParts), so a run whose every processor already reads
+// a file of its own starts no threads for parts, and a huge file read while
+// few others are gets the idle ones.
+class LumpPartBudget {
+ public:
+  explicit LumpPartBudget(unsigned processors) : processors_(processors) {}
+  LumpPartBudget(const LumpPartBudget&) = delete;
+  LumpPartBudget& operator=(const LumpPartBudget&) = delete;
+
+  // Held while a file is read.
+  class Reading {
+   public:
+    explicit Reading(LumpPartBudget& budget) : budget_(budget) {
+      budget_.reading_.fetch_add(1, std::memory_order_relaxed);
+    }
+    ~Reading() { budget_.reading_.fetch_sub(1, std::memory_order_relaxed); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    LumpPartBudget& budget_;
+  };
+
+  // The parts a huge lump may be read in now.
+  std::size_t partsNow() const {
+    const unsigned reading = std::max(reading_.load(std::memory_order_relaxed), 1U);
+    return std::clamp<std::size_t>(processors_ / reading, 1, kMaxLumpParts);
+  }
+
+ private:
+  unsigned processors_;
+  std::atomic<unsigned> reading_{0};
+};
+
+// The parts a huge lump may be read in under the budget: kMaxLumpParts when
+// there is none (a file read with the machine to itself).
+inline std::size_t lumpPartsAllowed(const LumpPartBudget* budget) {
+  return budget != nullptr ? budget->partsNow() : kMaxLumpParts;
+}
 
 // Hands the lump's bytes that lie inside the file to the consumers, in chunks
 // that each hold a whole number of records but the last; memory stays bounded

@@ -20,8 +20,8 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
 // chunk, its part's tally and the part's number; the side counter, if any,
 // gets the same chunks.
 template <typename Tally, typename CountChunk>
-Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, std::size_t mostParts,
-                ChunkCounter* side, CountChunk countChunk) {
+Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, std::size_t mostParts, ChunkCounter* side,
+                CountChunk countChunk) {
   std::array<Tally, kMaxLumpParts> parts{};
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
   for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -31,7 +31,8 @@ Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, std
     };
   }
   const std::size_t counted = readLumpInParts(
-      file, lump, recordSize, std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(mostParts, 1, kMaxLumpParts)));
+      file, lump, recordSize,
+      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(mostParts, 1, kMaxLumpParts)));
   if (side != nullptr) side->lumpEnds(counted);
   Tally total = parts[0];
   for (std::size_t p = 1; p < counted; ++p) total += parts[p];
