@@ -1,16 +1,20 @@
 #include "analysis/special_tables.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace maplog {
 namespace {
 
+// The kind of the row with this number, if any. A kind, not a pointer to the
+// row: GCC's null-pointer sanitizer makes a pointer test unfit for the
+// compile-time tables below.
 template <typename Row, std::size_t N>
-constexpr const Row* findRow(const std::array<Row, N>& rows, std::int64_t number) {
+constexpr std::optional<decltype(Row::kind)> kindOf(const std::array<Row, N>& rows, std::int64_t number) {
   for (const Row& row : rows) {
-    if (row.number == number) return &row;
+    if (row.number == number) return row.kind;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 template <typename Row, std::size_t N>
@@ -56,15 +60,14 @@ constexpr LineClass generalizedLineClass(std::int64_t special) {
 }
 
 constexpr LineClass hexenLineClassOf(std::int64_t special) {
-  const LineSpecialRow* row = findRow(kHexenLineSpecials, special);
-  return row != nullptr ? row->kind : LineClass::None;
+  return kindOf(kHexenLineSpecials, special).value_or(LineClass::None);
 }
 
 constexpr SectorMarks zdoomSectorMarksOf(std::int64_t special) {
   SectorMarks marks;
   if (special < 0 || special > 0xFFFF) return marks;
   const auto bits = static_cast<std::uint16_t>(special);
-  if (const SectorSpecialRow* row = findRow(kZdoomSectorTypes, bits & kZdoomTypeMask)) mark(marks, row->kind);
+  if (const auto kind = kindOf(kZdoomSectorTypes, bits & kZdoomTypeMask)) mark(marks, *kind);
   if ((bits & kZdoomDamageMask) != 0 && !marks.end) marks.damage = true;
   if ((bits & kZdoomSecretBit) != 0) marks.secret = true;
   return marks;
@@ -72,7 +75,7 @@ constexpr SectorMarks zdoomSectorMarksOf(std::int64_t special) {
 
 constexpr LineClass boomLineClassOf(std::int64_t special) {
   if (special < 0 || special > 0xFFFF) return LineClass::None;
-  if (const LineSpecialRow* row = findRow(kBoomLineSpecials, special)) return row->kind;
+  if (const auto kind = kindOf(kBoomLineSpecials, special)) return *kind;
   return generalizedLineClass(special);
 }
 
@@ -81,7 +84,7 @@ constexpr SectorMarks boomSectorMarksOf(std::int64_t special) {
   if (special < 0 || special > 0xFFFF) return marks;
   const auto bits = static_cast<std::uint16_t>(special);
   if (bits < kBoomFirstGeneralizedSector) {
-    if (const SectorSpecialRow* row = findRow(kDoomSectorTypes, bits)) mark(marks, row->kind);
+    if (const auto kind = kindOf(kDoomSectorTypes, bits)) mark(marks, *kind);
     return marks;
   }
   unsigned damage = (bits & kBoomDamageMask) >> kBoomDamageShift;
