@@ -95,15 +95,18 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       },
       threads, kWindowPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
-        readSource(source, request, [&](WadFigures&& figures) {
-          SourceRecord record{std::move(figures), {}};
-          if (format) {
-            record.bytes = format(record.figures);
-            // Formatted, the record is wanted on the calling thread only for
-            // its names and error: its levels are freed here, on the thread
-            // that made them, and not one after another on the calling one.
-            record.figures.levels = {};
-          }
+        // Formatted, a record is wanted on the calling thread only for its
+        // names and error: its levels are freed here, on the thread that
+        // made them, each as soon as it is formatted.
+        const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
+        ReadRequest streamed;
+        if (formatter) {
+          streamed = request;
+          streamed.levelSink = formatter.get();
+        }
+        readSource(source, formatter ? streamed : request, [&](WadFigures&& figures) {
+          SourceRecord record{std::move(figures), {}, {}};
+          if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
           return emit(std::move(record));
         });
       },

@@ -9,6 +9,8 @@
 
 namespace maplog {
 
+class LevelSink;
+
 struct ReadRequest {
   Choices choices;                                     // skill choice 1 to 7 and the multiplayer answer
   bool bothAnswers = false;                            // also count with the other multiplayer answer (the catalogue)
@@ -16,6 +18,7 @@ struct ReadRequest {
   bool draw = false;                                   // each level's drawing (the pages)
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
+  LevelSink* levelSink = nullptr;                      // set: each level goes here, not to WadFigures::levels
 };
 
 }  // namespace maplog
