@@ -154,12 +154,15 @@ TEST(LevelStreamProgram, AFileOfManyLevelsGivesTheSameBytesAndLeavesNothingBehin
   // No temporary file to be had: that file is an error record, the next is
   // read, and the run fails.
   writeFile(dir.file("small.wad"), manyLevels(2));
-  const ProgramRun failed = runProgram(maplogPath(), "", dir.path(), 60.0,
-                                       {"--format", "json", wad, dir.file("small.wad")}, {"TMPDIR=" + tmp.file("gone")});
+  const ProgramRun failed =
+      runProgram(maplogPath(), "", dir.path(), 60.0, {"--format", "json", wad, dir.file("small.wad")},
+                 {"TMPDIR=" + tmp.file("gone")});
   EXPECT_EQ(failed.exitStatus, 1);
-  const std::string error = "{\"kind\":\"error\",\"path\":\"" + wad +
-                            "\",\"member\":null,\"error\":\"its levels could not be kept aside: cannot make a temporary "
-                            "file in " + tmp.file("gone") + ": No such file or directory\"}\n";
+  const std::string error =
+      "{\"kind\":\"error\",\"path\":\"" + wad +
+      "\",\"member\":null,\"error\":\"its levels could not be kept aside: cannot make a temporary "
+      "file in " +
+      tmp.file("gone") + ": No such file or directory\"}\n";
   EXPECT_EQ(failed.out.substr(0, error.size()), error);
   EXPECT_NE(failed.out.find("{\"kind\":\"file\",\"path\":\"" + dir.file("small.wad")), std::string::npos);
   EXPECT_NE(failed.err.find("its levels could not be kept aside"), std::string::npos);
