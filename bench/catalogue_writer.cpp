@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
   request.bothAnswers = true;
   request.hash = true;
   WadFigures figures = readWad(*file, wad, std::nullopt, request);
+  if (figures.error) {
+    // An error record has no levels: timing it would time nothing.
+    std::fprintf(stderr, "catalogue_writer: %s: %s\n", wad.c_str(), figures.error->c_str());
+    return 1;
+  }
   std::size_t groupRows = 0;
   for (const LevelFigures& level : figures.levels) groupRows += level.groups.size() + level.otherAnswerGroups.size();
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +183,37 @@ TEST_F(CatalogueStoreTest, KeepsEveryFigureOfBothAnswersAsTheJsonGivesThem) {
                       "SELECT DISTINCT multiplayer || ' ' || ends || ' ' || keys FROM level_stats WHERE "
                       "position = 1 ORDER BY multiplayer"),
             "0 5 0\n1 9 0\n");
+}
+
+// The store makes the ratio's four decimals without ratioDigits' text: the
+// two must agree on every value, the ones exactly halfway between two
+// four-decimal texts (odd multiples of 1/32) above all.
+TEST(CatalogueRatioTest, IsTheJsonDigitsReadBack) {
+  std::vector<float> ratios = {0.0F, 0.00005F, 0.99995F, 1.0F, 2.5F, 99.99995F, 100.0F, 12345.678F, 3.4e38F};
+  for (int j = 1; j < 200000; j += 2) ratios.push_back(static_cast<float>(j) / 32.0F);
+  // Every 997th single-precision value from 0 to 1,000 (of some 1.1 billion).
+  for (std::uint32_t bits = 0;; bits += 997) {
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (value > 1000.0F) break;
+    ratios.push_back(value);
+  }
+  for (const float ratio : ratios) {
+    DerivedFigures derived;
+    derived.kind = RatioKind::Ratio;
+    derived.ratio = ratio;
+    const std::optional<std::string> digits = ratioDigits(derived);
+    ASSERT_TRUE(digits);
+    const std::optional<double> stored = catalogueRatio(derived);
+    ASSERT_TRUE(stored) << ratio;
+    ASSERT_EQ(*stored, std::strtod(digits->c_str(), nullptr)) << *digits;
+  }
+  for (const RatioKind kind : {RatioKind::TimeBased, RatioKind::NoMonsters}) {
+    DerivedFigures derived;
+    derived.kind = kind;
+    derived.ratio = 1.5F;
+    EXPECT_FALSE(catalogueRatio(derived));
+  }
 }
 
 TEST_F(CatalogueStoreTest, DeletingAFileTakesItsLevelsAndGroupsWithIt) {

@@ -198,10 +198,7 @@ TEST_F(MaplogIndexTest, StoresTheFiguresOfMaplogsJsonForBothMultiplayerAnswers) 
 TEST_F(MaplogIndexTest, StoresBothAnswersOfTheAnswerFixturesAndFreedoomAsTheJsonGivesThem) {
   const std::string fixtures = dir.file("fixtures");
   fs::create_directories(fixtures);
-  int n = 0;
-  for (const AnswerFixture& fixture : answerFixtures()) {
-    writeFile(fixtures + "/f" + std::to_string(++n) + ".wad", fixture.make());
-  }
+  writeAnswerFixtures(fixtures);
   std::vector<std::string> paths{fixtures};
   for (const char* wad : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
     const std::string path = std::string("/usr/share/games/doom/") + wad;

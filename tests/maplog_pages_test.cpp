@@ -295,10 +295,7 @@ TEST(LevelPages, TablesOfTheAnswerFixturesEqualTheJsonForEveryChoice) {
   const TempDir dir;
   const std::string wads = dir.file("wads");
   std::filesystem::create_directories(wads);
-  int n = 0;
-  for (const AnswerFixture& fixture : answerFixtures()) {
-    writeFile(wads + "/f" + std::to_string(++n) + ".wad", fixture.make());
-  }
+  writeAnswerFixtures(wads);
   const std::string html = dir.file("page.html");
   const ProgramRun run = runProgram(maplogPath(), "", dir.path(), 120.0, {"--format", "html", "-o", html, wads});
   ASSERT_EQ(run.exitStatus, 0) << run.err;

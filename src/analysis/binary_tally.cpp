@@ -37,6 +37,23 @@ constexpr unsigned extendedKey(std::uint16_t flags) {
          ((kept & kMbfFriendlyBit) != 0 ? kFriendlyKey : 0);
 }
 
+// extendedKey looks only at the flags' low nine bits: a record's key is one
+// load from the table of those 512 values.
+constexpr unsigned kExtendedKeyBits = 0x01FF;
+constexpr std::array<std::uint8_t, kExtendedKeyBits + 1> kExtendedKeys = [] {
+  std::array<std::uint8_t, kExtendedKeyBits + 1> keys{};
+  for (unsigned f = 0; f <= kExtendedKeyBits; ++f) keys[f] = static_cast<std::uint8_t>(extendedKey(static_cast<std::uint16_t>(f)));
+  return keys;
+}();
+constexpr bool extendedKeysCoverEveryFlag() {
+  for (unsigned f = 0; f <= 0xFFFF; ++f) {
+    if (kExtendedKeys[f & kExtendedKeyBits] != extendedKey(static_cast<std::uint16_t>(f))) return false;
+  }
+  return true;
+}
+static_assert(extendedKeysCoverEveryFlag());
+constexpr unsigned extendedKeyOf(std::uint16_t flags) { return kExtendedKeys[flags & kExtendedKeyBits]; }
+
 // Hexen-format flags: no single-player bit makes a thing multiplayer-only.
 constexpr unsigned hexenKey(std::uint16_t flags) {
   return (flags & kDoomSkillMask) | ((flags & kHexenSinglePlayerBit) == 0 ? kMultiplayerKey : 0) |
@@ -51,7 +68,7 @@ struct ThingLayout {
   unsigned (*key)(std::uint16_t);
 };
 constexpr ThingLayout kDoomThings{ThingRecord::kSize, ThingRecord::kBytesCounted, ThingRecord::kType,
-                                  ThingRecord::kFlags, extendedKey};
+                                  ThingRecord::kFlags, extendedKeyOf};
 constexpr ThingLayout kHexenThings{HexenThingRecord::kSize, HexenThingRecord::kBytesCounted, HexenThingRecord::kType,
                                    HexenThingRecord::kFlags, hexenKey};
 
@@ -85,8 +102,6 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   const std::array<bool, 65536>& hexenOnly = hexenOnlyTypeTable();
   constexpr std::size_t kSlots = kColumnCount + 1;
-  // counts[friendly][group][slot]
-  std::array<std::array<std::array<std::int64_t, kSlots>, 3>, 2> counts{};
   const std::size_t total = recordsHolding(records.size(), layout.size, layout.needed);
   const std::size_t whole = std::min(total, records.size() / layout.size);
   const auto add = [&](std::array<std::array<Lanes, kSlots>, 2>& packed, std::uint16_t type, std::uint16_t flags) {
@@ -94,11 +109,20 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
     packed[key >> 4][slots[type]] += keyLanes[key & (kKeys - 1)];
     if (foreignType != nullptr && hexenOnly[type] && *foreignType == 0) *foreignType = type;
   };
+  // The boss columns' counts of things that are not friendly, in any group.
+  constexpr std::array<Column, 3> kBossColumns{Column::SPM, Column::CYB, Column::BS};
+  std::array<std::int64_t, kBossColumns.size()> bossCounts{};
+  // A block's lanes go straight into the tallies: a friendly thing counts
+  // unless it is a monster.
   const auto spread = [&](const std::array<std::array<Lanes, kSlots>, 2>& packed) {
-    for (std::size_t f = 0; f < 2; ++f) {
-      for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        for (unsigned g = 0; g < 3; ++g) counts[f][g][slot] += laneValue(packed[f][slot], g);
-      }
+    for (std::size_t slot = 1; slot < kSlots; ++slot) {
+      const Lanes own = packed[0][slot];
+      const Lanes friendly = kMonsterSlots[slot] ? 0 : packed[1][slot];
+      for (unsigned g = 0; g < 3; ++g) tallies.groups[g].counts[slot - 1] += laneValue(own, g) + laneValue(friendly, g);
+    }
+    for (std::size_t b = 0; b < kBossColumns.size(); ++b) {
+      const Lanes own = packed[0][static_cast<std::size_t>(columnIndex(kBossColumns[b])) + 1];
+      bossCounts[b] += laneValue(own, 0) + laneValue(own, 1) + laneValue(own, 2);
     }
   };
   for (std::size_t first = 0; first < whole; first += kBlock) {
@@ -117,18 +141,13 @@ void tallyThingRecords(std::span<const std::uint8_t> records, const Choices& cho
     add(packed, r.u16(layout.type), r.u16(layout.flags));
     spread(packed);
   }
-  for (std::size_t g = 0; g < 3; ++g) {
-    for (std::size_t slot = 1; slot < kSlots; ++slot) {
-      std::int64_t n = counts[0][g][slot];
-      if (!kMonsterSlots[slot]) n += counts[1][g][slot];
-      tallies.groups[g].counts[slot - 1] += n;
-    }
-  }
   // A boss counted in some group raises its flag on its own level; bosses
   // are monsters, so a friendly one counts nowhere and raises nothing.
   const auto countedAnywhere = [&](Column column) {
-    const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
-    return counts[0][0][slot] + counts[0][1][slot] + counts[0][2][slot] > 0;
+    for (std::size_t b = 0; b < kBossColumns.size(); ++b) {
+      if (kBossColumns[b] == column) return bossCounts[b] > 0;
+    }
+    return false;
   };
   if (level.episode == 3 && level.mission == 8 && countedAnywhere(Column::SPM)) boss.spiderMastermind = true;
   if (level.episode == 2 && level.mission == 8 && countedAnywhere(Column::CYB)) boss.cyberdemon = true;
@@ -196,11 +215,37 @@ void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tal
 void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& tally) {
   using F = LinedefRecord;
   const std::array<LineClass, 65536>& table = boomLineClassTable();
+  // As the Doom-format tally does: each class adds to a 16-bit lane of one
+  // word (lane c - 1 for class c), four words taken in turn, so no record
+  // waits on the add of the one before it; a block is spread into the counts.
+  constexpr unsigned kLineLaneBits = 16;
+  constexpr std::size_t kLineBlock = (std::size_t{1} << kLineLaneBits) - 1;
+  constexpr std::array<Lanes, 5> kClassLanes{0, Lanes{1}, Lanes{1} << 16, Lanes{1} << 32, Lanes{1} << 48};
+  static_assert(static_cast<std::size_t>(LineClass::Teleporter) == 4 && static_cast<std::size_t>(LineClass::None) == 0);
+  const auto laneOf = [&](std::size_t i) {
+    return kClassLanes[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
+  };
   std::array<std::int64_t, 5> perClass{};
+  const auto spread = [&](Lanes word) {
+    for (std::size_t c = 1; c < perClass.size(); ++c) {
+      perClass[c] += static_cast<std::int64_t>((word >> ((c - 1) * kLineLaneBits)) & 0xFFFF);
+    }
+  };
   const std::size_t total = recordsHolding(records.size(), F::kSize, F::kBytesCounted);
   const std::size_t whole = std::min(total, records.size() / F::kSize);
-  for (std::size_t i = 0; i < whole; ++i)
-    ++perClass[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
+  for (std::size_t first = 0; first < whole; first += kLineBlock) {
+    const std::size_t end = std::min(whole, first + kLineBlock);
+    std::array<Lanes, 4> words{};
+    std::size_t i = first;
+    for (; i + 4 <= end; i += 4) {
+      words[0] += laneOf(i);
+      words[1] += laneOf(i + 1);
+      words[2] += laneOf(i + 2);
+      words[3] += laneOf(i + 3);
+    }
+    for (; i < end; ++i) words[0] += laneOf(i);
+    spread(words[0] + words[1] + words[2] + words[3]);
+  }
   if (total > whole) {
     ++perClass[static_cast<std::size_t>(table[RecordView(records, whole * F::kSize, F::kSize).u16(F::kSpecial)])];
   }

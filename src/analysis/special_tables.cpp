@@ -1,7 +1,6 @@
 #include "analysis/special_tables.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace maplog {
 namespace {
@@ -32,7 +31,7 @@ constexpr bool inRange(const GeneralizedRange& range, std::int64_t special) {
   return special >= range.first && special <= range.last;
 }
 
-void mark(SectorMarks& marks, SectorClass kind) {
+constexpr void mark(SectorMarks& marks, SectorClass kind) {
   switch (kind) {
     case SectorClass::End: marks.end = true; break;
     case SectorClass::Secret: marks.secret = true; break;
@@ -42,7 +41,7 @@ void mark(SectorMarks& marks, SectorClass kind) {
 }
 
 // A type's class by the generalized ranges' bits alone; None outside them.
-LineClass generalizedLineClass(std::int64_t special) {
+constexpr LineClass generalizedLineClass(std::int64_t special) {
   const auto bits = static_cast<std::uint16_t>(special);
   if (inRange(kGeneralizedCrushers, special)) return LineClass::Crusher;
   if (inRange(kGeneralizedFloors, special)) {
@@ -56,14 +55,12 @@ LineClass generalizedLineClass(std::int64_t special) {
   return LineClass::None;
 }
 
-}  // namespace
-
-LineClass hexenLineClass(std::int64_t special) {
+constexpr LineClass hexenLineClassOf(std::int64_t special) {
   const LineSpecialRow* row = findRow(kHexenLineSpecials, special);
   return row != nullptr ? row->kind : LineClass::None;
 }
 
-SectorMarks zdoomSectorMarks(std::int64_t special) {
+constexpr SectorMarks zdoomSectorMarksOf(std::int64_t special) {
   SectorMarks marks;
   if (special < 0 || special > 0xFFFF) return marks;
   const auto bits = static_cast<std::uint16_t>(special);
@@ -73,13 +70,13 @@ SectorMarks zdoomSectorMarks(std::int64_t special) {
   return marks;
 }
 
-LineClass boomLineClass(std::int64_t special) {
+constexpr LineClass boomLineClassOf(std::int64_t special) {
   if (special < 0 || special > 0xFFFF) return LineClass::None;
   if (const LineSpecialRow* row = findRow(kBoomLineSpecials, special)) return row->kind;
   return generalizedLineClass(special);
 }
 
-SectorMarks boomSectorMarks(std::int64_t special) {
+constexpr SectorMarks boomSectorMarksOf(std::int64_t special) {
   SectorMarks marks;
   if (special < 0 || special > 0xFFFF) return marks;
   const auto bits = static_cast<std::uint16_t>(special);
@@ -103,6 +100,13 @@ SectorMarks boomSectorMarks(std::int64_t special) {
   return marks;
 }
 
+}  // namespace
+
+LineClass hexenLineClass(std::int64_t special) { return hexenLineClassOf(special); }
+SectorMarks zdoomSectorMarks(std::int64_t special) { return zdoomSectorMarksOf(special); }
+LineClass boomLineClass(std::int64_t special) { return boomLineClassOf(special); }
+SectorMarks boomSectorMarks(std::int64_t special) { return boomSectorMarksOf(special); }
+
 std::optional<GameThingRow> hexenOnlyThing(std::int64_t type) {
   const auto* row = std::find_if(kHexenOnlyThings.begin(), kHexenOnlyThings.end(),
                                  [type](const GameThingRow& r) { return r.type == type; });
@@ -112,94 +116,66 @@ std::optional<GameThingRow> hexenOnlyThing(std::int64_t type) {
 
 namespace {
 
-std::uint8_t markBits(const SectorMarks& m) {
+constexpr std::uint8_t markBits(const SectorMarks& m) {
   return static_cast<std::uint8_t>((m.end ? kMarkEnd : 0) | (m.secret ? kMarkSecret : 0) |
                                    (m.damage ? kMarkDamage : 0));
 }
 
-template <typename T, std::size_t N, typename Fill>
-std::unique_ptr<std::array<T, N>> tableOf(Fill fill) {
-  auto table = std::make_unique<std::array<T, N>>();
-  for (std::size_t i = 0; i < N; ++i) (*table)[i] = fill(static_cast<std::int64_t>(i));
-  return table;
-}
+// The lookup tables below are made by the compiler, not by each process at
+// start-up: a pass over 65,536 values costs as much as counting a small WAD,
+// and a table in the program's read-only data is paged in only where a
+// lookup lands.
+
+// The generalized ranges by their bits, then the rows over them: the same as
+// boomLineClass for every value, without a row search for each.
+constexpr std::array<LineClass, 65536> kBoomLineClasses = [] {
+  std::array<LineClass, 65536> t{};
+  t.fill(LineClass::None);
+  for (std::int64_t s = kGeneralizedCrushers.first; s <= kGeneralizedFloors.last; ++s) {
+    t[static_cast<std::size_t>(s)] = generalizedLineClass(s);
+  }
+  for (const LineSpecialRow& row : kBoomLineSpecials) t[row.number] = row.kind;
+  return t;
+}();
+
+constexpr std::array<LineClass, 256> kHexenLineClasses = [] {
+  std::array<LineClass, 256> t{};
+  for (std::size_t s = 0; s < t.size(); ++s) t[s] = hexenLineClassOf(static_cast<std::int64_t>(s));
+  return t;
+}();
+
+constexpr std::array<std::uint8_t, 65536> kBoomSectorMarks = [] {
+  std::array<std::uint8_t, 65536> t{};
+  for (std::size_t s = 0; s < t.size(); ++s) t[s] = markBits(boomSectorMarksOf(static_cast<std::int64_t>(s)));
+  return t;
+}();
+
+// The low byte's type looked up once per byte value, then the bits above.
+constexpr std::array<std::uint8_t, 65536> kZdoomSectorMarks = [] {
+  std::array<SectorMarks, 256> ofType{};
+  for (std::int64_t type = 0; type < 256; ++type) ofType[static_cast<std::size_t>(type)] = zdoomSectorMarksOf(type);
+  std::array<std::uint8_t, 65536> t{};
+  for (std::size_t s = 0; s < t.size(); ++s) {
+    SectorMarks m = ofType[s & kZdoomTypeMask];
+    if ((s & kZdoomDamageMask) != 0 && !m.end) m.damage = true;
+    if ((s & kZdoomSecretBit) != 0) m.secret = true;
+    t[s] = markBits(m);
+  }
+  return t;
+}();
+
+constexpr std::array<bool, 65536> kHexenOnlyTypes = [] {
+  std::array<bool, 65536> t{};
+  for (const GameThingRow& row : kHexenOnlyThings) t[row.type] = true;
+  return t;
+}();
 
 }  // namespace
 
-const std::array<LineClass, 65536>& boomLineClassTable() {
-  // The generalized ranges by their bits, then the rows over them: the same
-  // as boomLineClass for every value, without a row search for each.
-  static const auto table = [] {
-    auto t = std::make_unique<std::array<LineClass, 65536>>();
-    t->fill(LineClass::None);
-    for (std::int64_t s = kGeneralizedCrushers.first; s <= kGeneralizedFloors.last; ++s) {
-      (*t)[static_cast<std::size_t>(s)] = generalizedLineClass(s);
-    }
-    for (const LineSpecialRow& row : kBoomLineSpecials) (*t)[row.number] = row.kind;
-    return t;
-  }();
-  return *table;
-}
-
-const std::array<LineClass, 256>& hexenLineClassTable() {
-  static const auto table = tableOf<LineClass, 256>(hexenLineClass);
-  return *table;
-}
-
-const std::array<std::uint8_t, 65536>& boomSectorMarkTable() {
-  // Above the Doom types a generalized sector's marks hang on its low byte
-  // (light, damage, secret) and the alternate damage bit alone: each of
-  // those 512 values is worked out once, then spread over the table, since
-  // the table is made in every process and a full pass costs as much as
-  // reading a small WAD.
-  static const auto table = [] {
-    constexpr std::uint16_t kMarkBits = 0x00FF | kMbf21AlternateDamageBit;
-    std::array<std::uint8_t, 2 * 256> generalized{};
-    for (std::uint16_t low = 0; low < 256; ++low) {
-      // 0x0100, the friction bit, marks nothing: it lifts a low byte under 32
-      // into the generalized range.
-      generalized[low] = markBits(boomSectorMarks(low | 0x0100));
-      generalized[256 + low] = markBits(boomSectorMarks(low | kMbf21AlternateDamageBit));
-    }
-    static_assert((kBoomLightMask | kBoomDamageMask | kBoomSecretBit | kMbf21AlternateDamageBit) == kMarkBits);
-    auto t = std::make_unique<std::array<std::uint8_t, 65536>>();
-    for (std::size_t high = 0; high < 256; ++high) {
-      const std::size_t alternate = ((high << 8) & kMbf21AlternateDamageBit) != 0 ? 256 : 0;
-      std::copy_n(generalized.begin() + static_cast<std::ptrdiff_t>(alternate), 256, t->begin() + high * 256);
-    }
-    for (std::int64_t s = 0; s < kBoomFirstGeneralizedSector; ++s) {
-      (*t)[static_cast<std::size_t>(s)] = markBits(boomSectorMarks(s));
-    }
-    return t;
-  }();
-  return *table;
-}
-
-const std::array<std::uint8_t, 65536>& zdoomSectorMarkTable() {
-  // The low byte's type looked up once per byte value, then the bits above.
-  static const auto table = [] {
-    std::array<SectorMarks, 256> ofType{};
-    for (std::int64_t type = 0; type < 256; ++type) ofType[static_cast<std::size_t>(type)] = zdoomSectorMarks(type);
-    auto t = std::make_unique<std::array<std::uint8_t, 65536>>();
-    for (std::size_t s = 0; s < t->size(); ++s) {
-      SectorMarks m = ofType[s & kZdoomTypeMask];
-      if ((s & kZdoomDamageMask) != 0 && !m.end) m.damage = true;
-      if ((s & kZdoomSecretBit) != 0) m.secret = true;
-      (*t)[s] = markBits(m);
-    }
-    return t;
-  }();
-  return *table;
-}
-
-const std::array<bool, 65536>& hexenOnlyTypeTable() {
-  static const auto table = [] {
-    auto t = std::make_unique<std::array<bool, 65536>>();
-    t->fill(false);
-    for (const GameThingRow& row : kHexenOnlyThings) (*t)[row.type] = true;
-    return t;
-  }();
-  return *table;
-}
+const std::array<LineClass, 65536>& boomLineClassTable() { return kBoomLineClasses; }
+const std::array<LineClass, 256>& hexenLineClassTable() { return kHexenLineClasses; }
+const std::array<std::uint8_t, 65536>& boomSectorMarkTable() { return kBoomSectorMarks; }
+const std::array<std::uint8_t, 65536>& zdoomSectorMarkTable() { return kZdoomSectorMarks; }
+const std::array<bool, 65536>& hexenOnlyTypeTable() { return kHexenOnlyTypes; }
 
 }  // namespace maplog

@@ -119,7 +119,7 @@ constexpr CatalogueTable kTables[] = {
     {"sources", kSourcesColumns, "", ""},
     {"files", kFilesColumns, ", UNIQUE (source, member_bytes)", ""},
     {"levels", kLevelsColumns, ", UNIQUE (file, position)", ""},
-    {"groups", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},
+    {"groups", kGroupsColumns, ", UNIQUE (level, skill_group, multiplayer)", ""},
     // The groups counted by the extended rules whose counts differ from the
     // report's, in the same columns; the view extended_groups completes them.
     {"extended_groups_differing", kGroupsColumns, ", PRIMARY KEY (level, skill_group, multiplayer)", " WITHOUT ROWID"},

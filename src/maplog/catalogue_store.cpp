@@ -1,6 +1,8 @@
 #include "maplog/catalogue_store.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -45,12 +47,24 @@ std::string utcTimestamp() {
   return text;
 }
 
-// The ratio exactly as the JSON record gives it: the report's four decimals.
-std::optional<double> ratioValue(const DerivedFigures& derived) {
-  const std::optional<std::string> digits = ratioDigits(derived);
-  if (!digits) return std::nullopt;
-  return std::strtod(digits->c_str(), nullptr);
+}  // namespace
+
+// The ratio exactly as the JSON record gives it: the report's four decimals
+// of the single-precision value, read back as a double. The same decimals as
+// ratioDigits, made without a format string, a std::string or strtod, as this
+// runs for every group row.
+std::optional<double> catalogueRatio(const DerivedFigures& derived) {
+  if (derived.kind != RatioKind::Ratio || !std::isfinite(derived.ratio)) return std::nullopt;
+  char text[64];
+  const std::to_chars_result printed =
+      std::to_chars(text, text + sizeof text, static_cast<double>(derived.ratio), std::chars_format::fixed, 4);
+  if (printed.ec != std::errc()) return std::nullopt;
+  double value = 0;
+  std::from_chars(text, printed.ptr, value);
+  return value;
 }
+
+namespace {
 
 // "10", "0.3": the wait as it was given.
 std::string secondsText(double seconds) {
@@ -178,7 +192,7 @@ struct CatalogueStore::Impl {
         .bind(6, group.derived.armour)
         .bind(7, monsterTotalOf(group.derived))
         .bind(8, firepowerTotalOf(group.derived))
-        .bindReal(9, ratioValue(group.derived))
+        .bindReal(9, catalogueRatio(group.derived))
         .bindStaticText(10, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
     int index = static_cast<int>(groupsFixedColumns().size());
@@ -249,6 +263,10 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     // With the write-ahead log, NORMAL loses no committed transaction when the
     // program dies, only (after a power cut) the last few, never consistency.
     impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    // The CHECK constraints hold for every row this store writes (its names
+    // come from constexpr tables): they stay in the schema for other writers
+    // (a sqlite3 shell), but are not evaluated for each of ours.
+    impl_->db->exec("PRAGMA ignore_check_constraints = ON");
     impl_->prepare();
     Statement run = impl_->db->prepare("INSERT INTO runs (started_ns) VALUES (?1)");
     run.bind(1, runStartedNs).run();

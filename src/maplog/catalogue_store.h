@@ -67,6 +67,10 @@ class CatalogueError : public std::runtime_error {
   Kind kind_;
 };
 
+// A group's ratio as the catalogue stores it: the JSON record's four decimals
+// (ratioDigits) as a number; none unless the ratio kind is a ratio.
+std::optional<double> catalogueRatio(const DerivedFigures& derived);
+
 class CatalogueStore {
  public:
   // Opens or creates the catalogue at `path` and records the start of a run.

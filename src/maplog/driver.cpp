@@ -54,6 +54,25 @@ class Progress {
   Clock::time_point start_;
 };
 
+// One input's records, each with its bytes when `format` is given.
+// Formatted, a record is wanted on the calling thread only for its names and
+// error: its levels are freed here, on the thread that made them, each as
+// soon as it is formatted.
+void readFormatted(const Source& source, const ReadRequest& request, const RecordFormatter& format,
+                   const std::function<bool(SourceRecord&&)>& give) {
+  const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
+  ReadRequest streamed;
+  if (formatter) {
+    streamed = request;
+    streamed.levelSink = formatter.get();
+  }
+  readSource(source, formatter ? streamed : request, [&](WadFigures&& figures) {
+    SourceRecord record{std::move(figures), {}, {}};
+    if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
+    return give(std::move(record));
+  });
+}
+
 }  // namespace
 
 std::optional<SourceEnumerator> openSources(const InputOptions& input) {
@@ -85,9 +104,32 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   Progress progress(!quiet && standardErrorIsTerminal());
   std::size_t found = 0;
   std::size_t done = 0;
+  // The first two inputs are asked for here: a run of one input whose bytes
+  // are made as it is read (a file as text, JSON or CSV) reads it on this
+  // thread, since a worker thread would only wait on it while this one waits
+  // for the worker (its start costs more than a small WAD's counting).
+  std::optional<Source> first = feed();
+  std::optional<Source> second = first ? feed() : std::nullopt;
+  if (first && !second && format) {
+    bool goOn = true;
+    readFormatted(*first, request, format, [&](SourceRecord&& record) {
+      if (!goOn) return false;
+      const WadFigures& read = record.figures;
+      if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
+      goOn = handle(0, std::move(record));
+      return goOn;
+    });
+    if (goOn && sourceDone) sourceDone(0);
+    return;
+  }
+  std::size_t given = 0;  // of the two asked for above
   runOrderedInputs<Source, SourceRecord>(
       [&]() -> std::optional<Source> {
-        std::optional<Source> source = feed();
+        std::optional<Source> source;
+        if (given == 0) source = std::move(first);
+        else if (given == 1) source = std::move(second);
+        else if (second) source = feed();
+        ++given;
         if (source) ++found;
         progress.found(found, !source);
         if (!source) progress.show(done);
@@ -95,20 +137,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       },
       threads, kWindowPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
-        // Formatted, a record is wanted on the calling thread only for its
-        // names and error: its levels are freed here, on the thread that
-        // made them, each as soon as it is formatted.
-        const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
-        ReadRequest streamed;
-        if (formatter) {
-          streamed = request;
-          streamed.levelSink = formatter.get();
-        }
-        readSource(source, formatter ? streamed : request, [&](WadFigures&& figures) {
-          SourceRecord record{std::move(figures), {}, {}};
-          if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
-          return emit(std::move(record));
-        });
+        readFormatted(source, request, format, emit);
       },
       [&](std::size_t i, SourceRecord&& record) {
         const WadFigures& figures = record.figures;

@@ -26,10 +26,11 @@ std::string entryName(const DirEntry& entry) {
 
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
-  const std::string name = entryName(entry);
+  std::string_view name = entry.nameView();
+  name = name.substr(0, name.find('\0'));
   if (isLevelMarker(name)) {
     finishLevel();
-    level_.name = name;
+    level_.name = std::string(name);
   }
   applyLevelMarker(entry.nameView(), identity_);
   level_.entries.push_back(entry);
@@ -105,6 +106,7 @@ void FiguresCollector::finishLevel() {
   }
   const auto groupsOf = [&](const ThingTallies& tallies) {
     std::vector<GroupFigures> groups;
+    groups.reserve(kGroups.size());
     for (Group group : kGroups) {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
       groups.push_back({group, tallies[group], deriveFigures(tallies[group])});

@@ -1,9 +1,11 @@
 #include "maplog/html_figures.h"
 
+#include <algorithm>
 #include <string>
 
 #include "analysis/derived_figures.h"
 #include "maplog/figure_fields.h"
+#include "maplog/html_numbers.h"
 #include "maplog/html_text.h"
 
 namespace maplog {
@@ -15,7 +17,12 @@ void cell(std::string& out, std::string_view text) {
   out += "</td>";
 }
 
-void cell(std::string& out, std::int64_t n) { cell(out, std::to_string(n)); }
+void cell(std::string& out, std::int64_t n) {
+  char text[4 + kMaxDecimalBytes + 5] = "<td>";
+  char* end = putDecimal(text + 4, n);
+  end = std::copy_n("</td>", 5, end);
+  out.append(text, end);
+}
 
 // The words where a group has no ratio: the page has room to say them whole.
 std::string ratioText(const DerivedFigures& d) {
@@ -36,7 +43,9 @@ void figuresRow(std::string& out, const LevelFigures& level, const SectorTally& 
   out += "<tr data-g=\"";
   out += groupName(group).substr(0, 1);
   out += "\">";
-  cell(out, htmlText(level.name.value_or("")));
+  out += "<td>";
+  appendHtmlText(out, level.name.value_or(""));
+  out += "</td>";
   cell(out, groupName(group));
   if (g == nullptr) {
     out += "<td colspan=\"13\">not examined</td></tr>";
@@ -72,8 +81,8 @@ const GroupFigures* findGroup(const LevelFigures& level, Group group, bool multi
   return nullptr;
 }
 
-std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer) {
-  std::string out = "<table class=\"fig\"><thead><tr>";
+void appendFiguresTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer) {
+  out += "<table class=\"fig\"><thead><tr>";
   for (std::string_view h : kFigureHeadings) {
     out += "<th>";
     out += h;
@@ -89,13 +98,12 @@ std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer) {
     out += "</tbody>";
   }
   out += "</table>";
-  return out;
 }
 
-std::string countsTable(const LevelFigures& level, bool groupsMultiplayer) {
+void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer) {
   static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters", "weapons and ammunition",
                                                                  "other things"};
-  std::string out = "<table class=\"cn\"><thead><tr><th>thing</th>";
+  out += "<table class=\"cn\"><thead><tr><th>thing</th>";
   for (Group g : kGroups) {
     out += "<th>";
     out += groupName(g);
@@ -128,7 +136,6 @@ std::string countsTable(const LevelFigures& level, bool groupsMultiplayer) {
     out += "</tbody>";
   }
   out += "</table>";
-  return out;
 }
 
 }  // namespace maplog

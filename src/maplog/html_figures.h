@@ -22,8 +22,9 @@ inline constexpr std::array<std::string_view, 15> kFigureHeadings{
 const GroupFigures* findGroup(const LevelFigures& level, Group group, bool multiplayer, bool groupsMultiplayer);
 
 // `groupsMultiplayer` is the answer that level.groups was counted with;
-// level.otherAnswerGroups and level.otherAnswerSectors hold the other.
-std::string figuresTable(const LevelFigures& level, bool groupsMultiplayer);
-std::string countsTable(const LevelFigures& level, bool groupsMultiplayer);
+// level.otherAnswerGroups and level.otherAnswerSectors hold the other. Each
+// appends its table to `out`, the panel's own bytes.
+void appendFiguresTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer);
+void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer);
 
 }  // namespace maplog

@@ -38,8 +38,18 @@ std::string panelId(std::size_t fileIndex, std::size_t levelIndex) {
   return id;
 }
 
+void appendLevelTitle(std::string& out, const LevelFigures& level) {
+  if (level.name) {
+    appendHtmlText(out, *level.name);
+  } else {
+    out += "(lumps before any level marker)";
+  }
+}
+
 std::string levelTitle(const LevelFigures& level) {
-  return level.name ? htmlText(*level.name) : std::string("(lumps before any level marker)");
+  std::string out;
+  appendLevelTitle(out, level);
+  return out;
 }
 
 std::string fileTitle(const WadFigures& figures) {
@@ -97,18 +107,18 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
   out += "<article class=\"lv\" id=\"";
   out += id;
   out += "\" data-level=\"";
-  out += htmlText(level.name.value_or(""));
+  appendHtmlText(out, level.name.value_or(""));
   out += "\" data-g=\"";
   out += groupName(choices.group).substr(0, 1);
   out += choices.multiplayer ? "\" data-mp=\"1\">" : "\" data-mp=\"0\">";
   out += "<h3>";
-  out += levelTitle(level);
+  appendLevelTitle(out, level);
   out += "</h3>";
   appendControls(out, id, choices);
   if (level.counted) {
-    out += figuresTable(level, choices.groupsMultiplayer);
+    appendFiguresTable(out, level, choices.groupsMultiplayer);
     out += "<details><summary>The 59 counts</summary>";
-    out += countsTable(level, choices.groupsMultiplayer);
+    appendCountsTable(out, level, choices.groupsMultiplayer);
     out += "</details>";
   } else {
     out += "<p class=\"nd\">Not counted: ";

@@ -76,7 +76,14 @@ int runIndex(const IndexCommandLine& line) {
   request.maxMemberSize = line.input.maxMemberSize;
   bool anyFailed = false;
 
-  readSources(toRead, request, line.input.jobs, line.input.quiet, nullptr, [&](std::size_t, SourceResult&& result) {
+  // The one writer (this thread) bounds a first run: when the readers would
+  // take every processor, one fewer reads, so the writer keeps a core of
+  // its own rather than waiting for one behind them.
+  const unsigned processors = processorCount();
+  unsigned readers = line.input.jobs == 0 ? processors : line.input.jobs;
+  if (readers >= processors && processors > 1) readers = processors - 1;
+
+  readSources(toRead, request, readers, line.input.quiet, nullptr, [&](std::size_t, SourceResult&& result) {
     const Source source = std::move(toStore.front());
     toStore.pop_front();
     if (catalogueFailure) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/le_bytes.h"
 #include "analysis/map_records.h"
 
 namespace maplog {
@@ -45,14 +46,23 @@ LineClass classOf(const MapLinedef& line) {
   return (line.flags & kTwoSidedFlag) != 0 ? LineClass::TwoSided : LineClass::OneSided;
 }
 
-// The sector class a side faces; None for no side, or a side or sector
-// number past the end of its lump.
-SectorSpecialClass facedClass(std::uint16_t side, const std::vector<MapSidedef>& sides,
-                              const std::vector<MapSector>& sectors) {
-  if (side >= sides.size()) return SectorSpecialClass::None;
-  const std::uint16_t sector = sides[side].sector;
-  if (sector >= sectors.size()) return SectorSpecialClass::None;
-  return sectorSpecialClass(static_cast<std::uint8_t>(sectors[sector].special & 0xFFU));
+std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(readU16(p)); }
+
+// What a side's sector marks on its line, one bit each.
+constexpr std::uint8_t kFacesSecret = 1;
+constexpr std::uint8_t kFacesDamagingFloor = 2;
+
+// The marks of each sector, counted as the decoders count a part record.
+std::vector<std::uint8_t> sectorMarks(std::span<const std::uint8_t> bytes) {
+  using R = SectorRecord;
+  std::vector<std::uint8_t> marks(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
+    marks[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
+               : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
+                                                        : 0;
+  }
+  return marks;
 }
 
 void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out) {
@@ -90,46 +100,63 @@ LevelDrawing drawLevel(const LevelLumps& lumps) {
     drawing.notDrawnReason = "a Hexen-format level: its records are not drawn";
     return drawing;
   }
-  const std::vector<MapVertex> vertexes = decodeVertexes(lumps.vertexes);
-  if (vertexes.empty()) {
+  // Fields are read in place at their offsets: a level has thousands of
+  // lines and sides, and the drawing keeps only what it draws.
+  const std::uint8_t* const vertexes = lumps.vertexes.data();
+  const std::size_t vertexCount = lumps.vertexes.size() / VertexRecord::kSize;
+  if (vertexCount == 0) {
     drawing.notDrawnReason = lumps.hasVertexes ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
     return drawing;
   }
+  const auto x = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kX); };
+  const auto y = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kY); };
   drawing.drawn = true;
   DrawingBounds& b = drawing.bounds;
-  b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
-  for (const MapVertex& v : vertexes) {
-    b.minX = std::min(b.minX, v.x);
-    b.minY = std::min(b.minY, v.y);
-    b.maxX = std::max(b.maxX, v.x);
-    b.maxY = std::max(b.maxY, v.y);
+  b = {x(0), y(0), x(0), y(0)};
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    b.minX = std::min(b.minX, x(v));
+    b.minY = std::min(b.minY, y(v));
+    b.maxX = std::max(b.maxX, x(v));
+    b.maxY = std::max(b.maxY, y(v));
   }
-  const std::vector<MapSidedef> sides = decodeSidedefs(lumps.sidedefs);
-  const std::vector<MapSector> sectors = decodeSectors(lumps.sectors);
-  const std::vector<MapLinedef> linedefs = decodeLinedefs(lumps.linedefs);
-  drawing.lines.reserve(linedefs.size());
+  const std::vector<std::uint8_t> marks = sectorMarks(lumps.sectors);
+  const std::size_t sideCount = lumps.sidedefs.size() / SidedefRecord::kSize;
+  // None for no side, or a side or sector number past the end of its lump.
+  const auto facedMarks = [&](std::uint16_t side) -> std::uint8_t {
+    if (side >= sideCount) return 0;
+    const std::uint16_t sector =
+        readU16(lumps.sidedefs.data() + std::size_t{side} * SidedefRecord::kSize + SidedefRecord::kSector);
+    return sector < marks.size() ? marks[sector] : 0;
+  };
+  using L = LinedefRecord;
+  const std::size_t lineCount = lumps.linedefs.size() / L::kSize;
+  drawing.lines.reserve(lineCount);
   std::size_t leftOut = 0;
-  for (const MapLinedef& line : linedefs) {
-    if (line.v1 >= vertexes.size() || line.v2 >= vertexes.size()) {
+  for (std::size_t i = 0; i < lineCount; ++i) {
+    const std::uint8_t* r = lumps.linedefs.data() + i * L::kSize;
+    const std::uint16_t v1 = readU16(r + L::kStartVertex);
+    const std::uint16_t v2 = readU16(r + L::kEndVertex);
+    if (v1 >= vertexCount || v2 >= vertexCount) {
       ++leftOut;
       continue;
     }
     DrawnLine d;
-    d.x1 = vertexes[line.v1].x;
-    d.y1 = vertexes[line.v1].y;
-    d.x2 = vertexes[line.v2].x;
-    d.y2 = vertexes[line.v2].y;
+    d.x1 = x(v1);
+    d.y1 = y(v1);
+    d.x2 = x(v2);
+    d.y2 = y(v2);
+    MapLinedef line;
+    line.flags = readU16(r + L::kFlags);
+    line.special = readU16(r + L::kSpecial);
     d.lineClass = classOf(line);
-    for (std::uint16_t side : {line.right, line.left}) {
-      const SectorSpecialClass faced = facedClass(side, sides, sectors);
-      d.secretSector = d.secretSector || faced == SectorSpecialClass::Secret;
-      d.damagingFloor = d.damagingFloor || faced == SectorSpecialClass::DamagingFloor;
-    }
+    const std::uint8_t faced = facedMarks(readU16(r + L::kRightSide)) | facedMarks(readU16(r + L::kLeftSide));
+    d.secretSector = (faced & kFacesSecret) != 0;
+    d.damagingFloor = (faced & kFacesDamagingFloor) != 0;
     drawing.lines.push_back(d);
   }
   if (leftOut > 0) {
     drawing.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
-                              " left out: a vertex number past the level's " + std::to_string(vertexes.size()) +
+                              " left out: a vertex number past the level's " + std::to_string(vertexCount) +
                               " vertexes");
   }
   for (std::span<const std::uint8_t> lump : lumps.things) addThings(lump, drawing.things);

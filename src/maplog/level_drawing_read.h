@@ -2,9 +2,11 @@
 // it: the thin layer between the file and drawLevel.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "maplog/level_drawing.h"
 
@@ -17,8 +19,23 @@ class ReadOnlyFile;
 // memory stays bounded whatever a directory claims.
 inline constexpr std::int64_t kMaxDrawnLumpBytes = std::int64_t{16} << 20;
 
+// The buffers a file's drawings are read into, kept from level to level at
+// the largest size each has needed, so that reading a file's levels does not
+// take fresh memory (and its page faults) for every lump.
+struct DrawingReadBuffers {
+  struct Buffer {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t capacity = 0;
+  };
+  std::array<Buffer, 4> records;  // VERTEXES, LINEDEFS, SIDEDEFS, SECTORS
+  std::vector<Buffer> things;     // each THINGS lump of a level
+};
+
 // Draws the level whose directory entries (marker first) are given, reading
 // each lump only within the file's bytes, as the walk does.
+std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
+                                                     LevelFormat format, DrawingReadBuffers& buffers);
+// The same with buffers of its own.
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
                                                      LevelFormat format);
 

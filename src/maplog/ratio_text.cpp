@@ -45,7 +45,13 @@ std::string ratioPictureOf(float ratio) {
   char room[kRatioDigitsRoom];
   const std::string_view digits = fourDecimalDigits(ratio, room);
   if (digits.empty()) return ratioPicture(ratio);
-  if (digits.size() > 7) return "%" + std::string(digits);
+  if (digits.size() > 7) {
+    // Appended rather than concatenated: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) inside the library on "%" + std::string.
+    std::string wide = "%";
+    wide.append(digits);
+    return wide;
+  }
   std::string picture(7 - digits.size(), ' ');
   picture.append(digits);
   return picture;

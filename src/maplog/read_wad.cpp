@@ -54,7 +54,10 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   collect(file, displayName, request, figures);
   if (request.draw) {
     // Drawn while the file is still open, from each level's own entries.
-    for (LevelFigures& level : figures.levels) level.drawing = readLevelDrawing(file, level.entries, level.format);
+    DrawingReadBuffers buffers;
+    for (LevelFigures& level : figures.levels) {
+      level.drawing = readLevelDrawing(file, level.entries, level.format, buffers);
+    }
   }
   if (request.hash) {
     std::string error;

@@ -115,6 +115,11 @@ std::optional<std::string> Statement::optionalText(int column) const {
 }
 
 Database::Database(const std::string& path) {
+  // SQLite counts its memory under a lock of its own at every allocation
+  // (a row's values are allocations); nothing here reads the counts. The
+  // setting is taken only before SQLite starts, once a process.
+  static const int kNoMemoryStatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(kNoMemoryStatus);
   // One thread at a time uses a connection, so SQLite need not lock one on
   // every call (a bind included).
   const int code =

@@ -130,7 +130,10 @@ std::size_t appendLevelStart(std::string& out, const LevelFigures& level, std::s
 // whole, as a wide figure is.
 void appendUncountedRow(std::string& out, const LevelFigures& level) {
   std::size_t column = appendLevelStart(out, level, "-");
-  const std::string lead = " " + std::string(formatName(level.format)) + " level, not counted";
+  // Appended rather than concatenated (a false -Wrestrict of GCC 12 at -O3).
+  std::string lead = " ";
+  lead.append(formatName(level.format));
+  lead.append(" level, not counted");
   out.append(lead);
   column += lead.size();
   if (level.uncountedReason.empty()) {

@@ -115,4 +115,11 @@ const std::vector<AnswerFixture>& answerFixtures() {
   return fixtures;
 }
 
+void writeAnswerFixtures(const std::string& folder) {
+  int n = 0;
+  for (const AnswerFixture& fixture : answerFixtures()) {
+    writeFile(folder + "/f" + std::to_string(++n) + ".wad", fixture.make());
+  }
+}
+
 }  // namespace maplog::test

@@ -6,6 +6,7 @@
 // catalogue, the pages) compare them against a run with each answer.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "support/wad_builder.h"
@@ -18,5 +19,9 @@ struct AnswerFixture {
 };
 
 const std::vector<AnswerFixture>& answerFixtures();
+
+// Each fixture written into `folder` (which must exist) as f1.wad, f2.wad, ...
+// in the order above, so that one run reads them all.
+void writeAnswerFixtures(const std::string& folder);
 
 }  // namespace maplog::test

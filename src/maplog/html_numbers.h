@@ -1,0 +1,82 @@
+// Decimal numbers written in place for the pages: a page holds some 400,000
+// of them (every line's ends, every thing's place), so they are made two
+// digits at a time from a table, straight into the caller's bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace maplog {
+
+// The most bytes putDecimal writes: a sign and 19 digits.
+inline constexpr std::size_t kMaxDecimalBytes = 20;
+
+namespace detail {
+constexpr std::array<char, 200> digitPairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+inline constexpr std::array<char, 200> kDigitPairs = digitPairs();
+}  // namespace detail
+
+// Writes v in decimal at `at` (a minus sign when negative) and returns the end.
+inline char* putDecimal(char* at, std::int64_t v) {
+  std::uint64_t u = static_cast<std::uint64_t>(v);
+  if (v < 0) {
+    *at++ = '-';
+    u = ~u + 1;
+  }
+  if (u < 100000) {
+    // Map positions and most counts: five digits at most, in 32-bit steps.
+    auto w = static_cast<std::uint32_t>(u);
+    const std::size_t n = w < 10 ? 1 : w < 100 ? 2 : w < 1000 ? 3 : w < 10000 ? 4 : 5;
+    char* const end = at + n;
+    char* p = end;
+    while (w >= 100) {
+      const std::uint32_t pair = (w % 100) * 2;
+      w /= 100;
+      p -= 2;
+      p[0] = detail::kDigitPairs[pair];
+      p[1] = detail::kDigitPairs[pair + 1];
+    }
+    if (w >= 10) {
+      p[-2] = detail::kDigitPairs[w * 2];
+      p[-1] = detail::kDigitPairs[w * 2 + 1];
+    } else {
+      p[-1] = static_cast<char>('0' + w);
+    }
+    return end;
+  }
+  // The digits are counted first, so that they are written in their place
+  // from the last one back.
+  std::size_t digits = 1;
+  for (std::uint64_t bound = 10; digits < 20 && u >= bound; bound *= 10) ++digits;
+  char* const end = at + digits;
+  char* p = end;
+  while (u >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(u % 100) * 2;
+    u /= 100;
+    p -= 2;
+    p[0] = detail::kDigitPairs[pair];
+    p[1] = detail::kDigitPairs[pair + 1];
+  }
+  if (u >= 10) {
+    p[-2] = detail::kDigitPairs[static_cast<std::size_t>(u) * 2];
+    p[-1] = detail::kDigitPairs[static_cast<std::size_t>(u) * 2 + 1];
+  } else {
+    p[-1] = static_cast<char>('0' + u);
+  }
+  return end;
+}
+
+inline void appendDecimal(std::string& out, std::int64_t v) {
+  char buffer[kMaxDecimalBytes];
+  out.append(buffer, static_cast<std::size_t>(putDecimal(buffer, v) - buffer));
+}
+
+}  // namespace maplog
