@@ -181,31 +181,47 @@ std::string csvHeader() {
   return out;
 }
 
-void appendCsvRows(std::string& out, const WadFigures& figures) {
-  const FileFields fields = fileFields(figures);
-  if (figures.error) {
-    // level, format, counted, and every figure: empty.
+namespace {
+
+void appendLevelRows(std::string& out, const FileFields& fields, const LevelFigures& level) {
+  if (!level.counted || level.groups.empty()) {
     out.append(fields.head);
-    appendEmptyFields(out, 3 + kFigureColumns);
-    appendTrailingColumns(out, fields, "", figures.error);
+    appendLevelColumns(out, level);
+    appendEmptyFields(out, kFigureColumns);
+    appendTrailingColumns(out, fields, level.counted ? "" : level.uncountedReason, std::nullopt);
     return;
   }
-  out.reserve(out.size() + figures.levels.size() * 3 * 400);
-  for (const LevelFigures& level : figures.levels) {
-    if (!level.counted || level.groups.empty()) {
-      out.append(fields.head);
-      appendLevelColumns(out, level);
-      appendEmptyFields(out, kFigureColumns);
-      appendTrailingColumns(out, fields, level.counted ? "" : level.uncountedReason, std::nullopt);
-      continue;
-    }
-    for (const GroupFigures& group : level.groups) {
-      out.append(fields.head);
-      appendLevelColumns(out, level);
-      appendGroupFigures(out, level, group);
-      appendTrailingColumns(out, fields, "", std::nullopt);
-    }
+  for (const GroupFigures& group : level.groups) {
+    out.append(fields.head);
+    appendLevelColumns(out, level);
+    appendGroupFigures(out, level, group);
+    appendTrailingColumns(out, fields, "", std::nullopt);
   }
+}
+
+}  // namespace
+
+void appendCsvErrorRow(std::string& out, const WadFigures& figures) {
+  if (!figures.error) return;
+  const FileFields fields = fileFields(figures);
+  // level, format, counted, and every figure: empty.
+  out.append(fields.head);
+  appendEmptyFields(out, 3 + kFigureColumns);
+  appendTrailingColumns(out, fields, "", figures.error);
+}
+
+void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level) {
+  appendLevelRows(out, fileFields(figures), level);
+}
+
+void appendCsvRows(std::string& out, const WadFigures& figures) {
+  if (figures.error) {
+    appendCsvErrorRow(out, figures);
+    return;
+  }
+  const FileFields fields = fileFields(figures);
+  out.reserve(out.size() + figures.levels.size() * 3 * 400);
+  for (const LevelFigures& level : figures.levels) appendLevelRows(out, fields, level);
 }
 
 std::string csvRows(const WadFigures& figures) {

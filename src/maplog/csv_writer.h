@@ -18,6 +18,10 @@ std::string csvHeader();
 std::string csvRows(const WadFigures& figures);
 // The same rows appended to `out`.
 void appendCsvRows(std::string& out, const WadFigures& figures);
+// The same in parts: an unreadable file's one row (nothing for a file read),
+// then each level's rows.
+void appendCsvErrorRow(std::string& out, const WadFigures& figures);
+void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level);
 
 class CsvWriter : public RecordWriter {
  public:
@@ -25,6 +29,12 @@ class CsvWriter : public RecordWriter {
   std::string begin() override { return csvHeader(); }
   std::string file(const WadFigures& figures) override { return csvRows(figures); }
   void appendFile(std::string& out, const WadFigures& figures) override { appendCsvRows(out, figures); }
+  void appendFileStart(std::string& out, const WadFigures& figures, std::size_t) override {
+    appendCsvErrorRow(out, figures);
+  }
+  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
+    appendCsvLevelRows(out, figures, level);
+  }
 };
 
 }  // namespace maplog

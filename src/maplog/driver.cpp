@@ -54,6 +54,25 @@ class Progress {
   Clock::time_point start_;
 };
 
+// One input's records, each with its bytes when `format` is given.
+// Formatted, a record is wanted on the calling thread only for its names and
+// error: its levels are freed here, on the thread that made them, each as
+// soon as it is formatted.
+void readFormatted(const Source& source, const ReadRequest& request, const RecordFormatter& format,
+                   const std::function<bool(SourceRecord&&)>& give) {
+  const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
+  ReadRequest streamed;
+  if (formatter) {
+    streamed = request;
+    streamed.levelSink = formatter.get();
+  }
+  readSource(source, formatter ? streamed : request, [&](WadFigures&& figures) {
+    SourceRecord record{std::move(figures), {}, {}};
+    if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
+    return give(std::move(record));
+  });
+}
+
 }  // namespace
 
 std::optional<SourceEnumerator> openSources(const InputOptions& input) {
@@ -93,10 +112,8 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   std::optional<Source> second = first ? feed() : std::nullopt;
   if (first && !second && format) {
     bool goOn = true;
-    readSource(*first, request, [&](WadFigures&& figures) {
+    readFormatted(*first, request, format, [&](SourceRecord&& record) {
       if (!goOn) return false;
-      SourceRecord record{std::move(figures), {}};
-      record.bytes = format(record.figures);
       const WadFigures& read = record.figures;
       if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
       goOn = handle(0, std::move(record));
@@ -127,17 +144,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       threads, kWindowPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
         const LumpPartBudget::Reading reading(budget);
-        readSource(source, shared, [&](WadFigures&& figures) {
-          SourceRecord record{std::move(figures), {}};
-          if (format) {
-            record.bytes = format(record.figures);
-            // Formatted, the record is wanted on the calling thread only for
-            // its names and error: its levels are freed here, on the thread
-            // that made them, and not one after another on the calling one.
-            record.figures.levels = {};
-          }
-          return emit(std::move(record));
-        });
+        readFormatted(source, shared, format, emit);
       },
       [&](std::size_t i, SourceRecord&& record) {
         const WadFigures& figures = record.figures;

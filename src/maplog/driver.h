@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "maplog/options.h"
 #include "maplog/read_request.h"
 #include "maplog/sources.h"
+#include "maplog/streamed_records.h"
 #include "maplog/wad_figures.h"
+#include "platform/spilled_bytes.h"
 
 namespace maplog {
 
@@ -32,17 +35,21 @@ bool reportListError(const SourceEnumerator& sources);
 using SourceFeed = std::function<std::optional<Source>()>;
 
 // One record of an input (a file, or an archive's member) and, when a
-// formatter is given, its bytes.
+// formatter is given, its bytes: `bytes`, then those in `spilled` when a
+// file's levels gave more than is kept in memory.
 struct SourceRecord {
   WadFigures figures;
   std::string bytes;
+  std::unique_ptr<SpilledBytes> spilled;
 };
 
-// Turns a record into bytes on the thread that read it, so that formatting
-// runs in parallel too; only for writers whose bytes for a file depend on
-// that file alone. A record so formatted is handed on with its bytes and
-// without its levels (names, error and the file's own facts stay).
-using RecordFormatter = std::function<std::string(const WadFigures& figures)>;
+// Makes, for each input read, what turns its records into bytes on the
+// thread that reads it, so that formatting runs in parallel too; only for
+// writers whose bytes for a file depend on that file alone. Each level is
+// formatted as soon as it is read, and a record so formatted is handed on
+// with its bytes and without its levels (names, error and the file's own
+// facts stay).
+using RecordFormatter = std::function<std::unique_ptr<StreamedRecords>()>;
 
 // Gets the records on the calling thread, the inputs in order and each
 // input's records in order; false stops the run.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "maplog/level_formats.h"
+#include "maplog/level_sink.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -138,7 +139,11 @@ void FiguresCollector::finishLevel() {
       level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts.linedefs, otherCounts.sectors};
     }
   }
-  out_.levels.push_back(std::move(level));
+  if (request_.levelSink) {
+    request_.levelSink->level(out_, std::move(level));
+  } else {
+    out_.levels.push_back(std::move(level));
+  }
 }
 
 }  // namespace maplog

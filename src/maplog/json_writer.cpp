@@ -197,7 +197,7 @@ void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelF
 
 }  // namespace
 
-void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
+void appendJsonFileRecord(std::string& out, const WadFigures& figures, bool hash) {
   if (figures.error) {
     // An unreadable file or member: its error record and nothing else.
     appendHead(out, "error", figures);
@@ -207,12 +207,21 @@ void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
     out.append("}\n");
     return;
   }
+  appendFileRecord(out, figures, hash);
+}
+
+void appendJsonLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
+  appendLevelRecord(out, figures, level);
+}
+
+void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
   // A group takes some 700 bytes with small counts, and the extended figures
   // repeat the groups: room for most files' whole output at once, and no
   // more. A buffer used again (maplog's writer hands its buffers back to the
   // reading threads) already has the room, and this costs nothing.
-  out.reserve(out.size() + 512 + figures.levels.size() * 4500);
-  appendFileRecord(out, figures, hash);
+  if (!figures.error) out.reserve(out.size() + 512 + figures.levels.size() * 4500);
+  appendJsonFileRecord(out, figures, hash);
+  if (figures.error) return;
   for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
 }
 

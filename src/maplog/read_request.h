@@ -10,6 +10,8 @@
 
 namespace maplog {
 
+class LevelSink;
+
 struct ReadRequest {
   Choices choices;                                     // skill choice 1 to 7 and the multiplayer answer
   bool bothAnswers = false;                            // also count with the other multiplayer answer (the catalogue)
@@ -20,6 +22,7 @@ struct ReadRequest {
   // The processors shared by the files of a run for their huge lumps' parts;
   // none when this file has the machine to itself.
   LumpPartBudget* lumpParts = nullptr;
+  LevelSink* levelSink = nullptr;                      // set: each level goes here, not to WadFigures::levels
 };
 
 }  // namespace maplog

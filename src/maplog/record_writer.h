@@ -2,6 +2,7 @@
 // else: the caller writes the bytes out, in the order of the files.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,16 @@ class RecordWriter {
   // The same bytes appended to `out`, so that one buffer can serve file
   // after file without being made afresh.
   virtual void appendFile(std::string& out, const WadFigures& figures) { out.append(file(figures)); }
+  // The same bytes in three parts, for a file whose levels are formatted one
+  // at a time as they are read (figures.levels then empty): the file or
+  // error record, for a file of `levels` levels; one level's records; what
+  // follows the last level. Only the line formats (text, JSON Lines, CSV)
+  // split a file so; the others give the whole file as the first part.
+  virtual void appendFileStart(std::string& out, const WadFigures& figures, std::size_t /*levels*/) {
+    appendFile(out, figures);
+  }
+  virtual void appendLevel(std::string& /*out*/, const WadFigures& /*figures*/, const LevelFigures& /*level*/) {}
+  virtual void appendFileEnd(std::string& /*out*/, const WadFigures& /*figures*/) {}
   // Bytes after the last file.
   virtual std::string end() { return {}; }
 

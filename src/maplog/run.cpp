@@ -66,10 +66,8 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
   RecordFormatter formatOnWorkers;
   if (independentFiles(line.output.format)) {
-    formatOnWorkers = [&line, &buffers](const WadFigures& figures) {
-      std::string bytes = buffers.take();
-      makeRecordWriter(line.output)->appendFile(bytes, figures);
-      return bytes;
+    formatOnWorkers = [&line, &buffers] {
+      return std::make_unique<StreamedRecords>(makeRecordWriter(line.output), buffers);
     };
   }
   // What the writer keeps for its end (a page's contents list), kept here
@@ -85,6 +83,11 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
                     kept.append(writer->takeKept());
                   }
                   written = write(record.bytes);
+                  if (written && record.spilled) {
+                    std::string keptError;
+                    written = record.spilled->drain(write, keptError);
+                    if (!keptError.empty()) outputError = "the levels kept aside: " + keptError;
+                  }
                   if (formatOnWorkers) buffers.give(std::move(record.bytes));
                   return written;
                 });

@@ -215,7 +215,7 @@ void appendFileName(std::string& out, const WadFigures& figures) {
 
 }  // namespace
 
-void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended) {
+void appendTextFileStart(std::string& out, const WadFigures& figures, std::size_t levels, bool wide, bool extended) {
   appendFileName(out, figures);
   if (figures.error) {
     out.append("error: ");
@@ -223,12 +223,11 @@ void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, b
     out.append("\n\n");
     return;
   }
-  out.reserve(out.size() + 256 + figures.levels.size() * 3 * (wide ? 360 : 100));
   appendShownSafely(out, figures.wadType);
   out.append(", ");
   char digits[24];
-  out.append(numberText(digits, static_cast<std::int64_t>(figures.levels.size())));
-  out.append(figures.levels.size() == 1 ? " level" : " levels");
+  out.append(numberText(digits, static_cast<std::int64_t>(levels)));
+  out.append(levels == 1 ? " level" : " levels");
   out.append(extended ? ", extended figures\n" : "\n");
   if (figures.md5 && figures.sha1) {
     out.append("  md5 ");
@@ -242,24 +241,36 @@ void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, b
     appendShownSafely(out, notice);
     out.push_back('\n');
   }
-  if (!figures.levels.empty()) appendHeader(out, wide);
-  for (const LevelFigures& level : figures.levels) {
-    if (!level.counted) {
-      appendUncountedRow(out, level);
-      continue;
-    }
-    // With `extended`, the rows show the extended figures in place of the report's.
-    const bool useExtended = extended && level.extended;
-    const std::vector<GroupFigures>& groups = useExtended ? level.extended->groups : level.groups;
-    const LinedefTally& linedefs = useExtended ? level.extended->linedefs : level.linedefs;
-    const SectorTally& sectors = useExtended ? level.extended->sectors : level.sectors;
-    if (groups.empty()) {
-      appendLevelStart(out, level, "-");
-      endLine(out);
-    }
-    for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
+  if (levels > 0) appendHeader(out, wide);
+}
+
+void appendTextLevelRows(std::string& out, const LevelFigures& level, bool wide, bool extended) {
+  if (!level.counted) {
+    appendUncountedRow(out, level);
+    return;
   }
-  out.push_back('\n');
+  // With `extended`, the rows show the extended figures in place of the report's.
+  const bool useExtended = extended && level.extended;
+  const std::vector<GroupFigures>& groups = useExtended ? level.extended->groups : level.groups;
+  const LinedefTally& linedefs = useExtended ? level.extended->linedefs : level.linedefs;
+  const SectorTally& sectors = useExtended ? level.extended->sectors : level.sectors;
+  if (groups.empty()) {
+    appendLevelStart(out, level, "-");
+    endLine(out);
+  }
+  for (const GroupFigures& group : groups) appendGroupRow(out, level, linedefs, sectors, group, wide);
+}
+
+void appendTextFileEnd(std::string& out, const WadFigures& figures) {
+  if (!figures.error) out.push_back('\n');
+}
+
+void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended) {
+  if (!figures.error) out.reserve(out.size() + 256 + figures.levels.size() * 3 * (wide ? 360 : 100));
+  appendTextFileStart(out, figures, figures.levels.size(), wide, extended);
+  if (figures.error) return;
+  for (const LevelFigures& level : figures.levels) appendTextLevelRows(out, level, wide, extended);
+  appendTextFileEnd(out, figures);
 }
 
 std::string textRecords(const WadFigures& figures, bool wide, bool extended) {

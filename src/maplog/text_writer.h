@@ -18,6 +18,12 @@ namespace maplog {
 std::string textRecords(const WadFigures& figures, bool wide, bool extended = false);
 // The same block appended to `out`.
 void appendTextRecords(std::string& out, const WadFigures& figures, bool wide, bool extended = false);
+// The same block in parts: the heading line (for `levels` levels), notices
+// and column names; each level's rows; the empty line that ends the block.
+// An unreadable file's block is all in its first part.
+void appendTextFileStart(std::string& out, const WadFigures& figures, std::size_t levels, bool wide, bool extended);
+void appendTextLevelRows(std::string& out, const LevelFigures& level, bool wide, bool extended);
+void appendTextFileEnd(std::string& out, const WadFigures& figures);
 
 class TextWriter : public RecordWriter {
  public:
@@ -26,6 +32,13 @@ class TextWriter : public RecordWriter {
   void appendFile(std::string& out, const WadFigures& figures) override {
     appendTextRecords(out, figures, wide_, extended_);
   }
+  void appendFileStart(std::string& out, const WadFigures& figures, std::size_t levels) override {
+    appendTextFileStart(out, figures, levels, wide_, extended_);
+  }
+  void appendLevel(std::string& out, const WadFigures&, const LevelFigures& level) override {
+    appendTextLevelRows(out, level, wide_, extended_);
+  }
+  void appendFileEnd(std::string& out, const WadFigures& figures) override { appendTextFileEnd(out, figures); }
 
  private:
   bool wide_;

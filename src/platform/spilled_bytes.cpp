@@ -18,6 +18,7 @@ void SpilledBytes::spill() {
     std::optional<AnonymousFile> made = AnonymousFile::create(error);
     if (!made) {
       fileFailed_ = true;
+      spillError_ = error;
       return;
     }
     file_.emplace(std::move(*made));
@@ -29,7 +30,10 @@ void SpilledBytes::spill() {
   // the file keeps its first bytes, memory the rest, and nothing more goes
   // to the file.
   memory_.erase(0, static_cast<std::size_t>(file_->size() - before));
-  if (!whole) fileFailed_ = true;
+  if (!whole) {
+    fileFailed_ = true;
+    spillError_ = error;
+  }
 }
 
 bool SpilledBytes::drain(const std::function<bool(std::string_view)>& write, std::string& error) {

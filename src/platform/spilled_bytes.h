@@ -26,6 +26,11 @@ class SpilledBytes {
   // when the temporary file cannot be read back (`error` says why).
   bool drain(const std::function<bool(std::string_view)>& write, std::string& error);
 
+  // True once bytes went to the temporary file; and, when it could not be
+  // made or written, why (the bytes since then stay in memory).
+  bool spilled() const { return file_.has_value(); }
+  const std::string& spillError() const { return spillError_; }
+
  private:
   void spill();
 
@@ -33,6 +38,7 @@ class SpilledBytes {
   std::string memory_;  // the bytes after those in the file
   std::optional<AnonymousFile> file_;
   bool fileFailed_ = false;
+  std::string spillError_;
 };
 
 }  // namespace maplog

@@ -1,0 +1,61 @@
+#include "maplog/streamed_records.h"
+
+#include <utility>
+
+#include "maplog/read_wad.h"
+
+namespace maplog {
+
+void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
+  const LevelFigures figures = std::move(level);  // dropped as this returns
+  if (!failure_.empty()) return;
+  if (!haveBuffer_) {
+    levelBytes_ = buffers_.take();
+    haveBuffer_ = true;
+  }
+  writer_->appendLevel(levelBytes_, file, figures);
+  ++levels_;
+  if (levelBytes_.size() <= memoryLimit_) return;
+  if (!spilled_) spilled_ = std::make_unique<SpilledBytes>(memoryLimit_);
+  spilled_->append(levelBytes_);
+  levelBytes_.clear();
+  if (!spilled_->spillError().empty()) {
+    // Kept in memory they would grow without bound: the file fails instead.
+    failure_ = spilled_->spillError();
+    spilled_.reset();
+    levelBytes_ = {};
+    haveBuffer_ = false;
+  }
+}
+
+void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::unique_ptr<SpilledBytes>& spilled) {
+  for (LevelFigures& level : figures.levels) this->level(figures, std::move(level));
+  figures.levels = {};
+  if (!failure_.empty() && !figures.error) {
+    figures = errorRecord(figures.path, figures.member, "its levels could not be kept aside: " + failure_);
+  }
+  if (figures.error) {
+    levels_ = 0;
+    spilled_.reset();
+    levelBytes_.clear();
+  }
+  if (!haveBuffer_) levelBytes_ = buffers_.take();
+  head_.clear();
+  writer_->appendFileStart(head_, figures, levels_);
+  if (spilled_) {
+    writer_->appendFileEnd(levelBytes_, figures);
+    spilled_->append(levelBytes_);
+    levelBytes_.assign(head_);
+    spilled = std::move(spilled_);
+  } else {
+    levelBytes_.insert(0, head_);
+    writer_->appendFileEnd(levelBytes_, figures);
+    spilled.reset();
+  }
+  bytes = std::exchange(levelBytes_, {});
+  haveBuffer_ = false;
+  levels_ = 0;
+  failure_.clear();
+}
+
+}  // namespace maplog
