@@ -11,10 +11,6 @@
 
 namespace maplog {
 
-// The whole text of a file of any kind (a pipe too), "-" standard input;
-// none, with the system's reason, when it cannot be read.
-std::optional<std::string> readWholeText(const std::string& path, std::string& error);
-
 // The lines of a text file of any kind (a pipe too), "-" standard input,
 // read a block at a time: memory stays the same however long the file is.
 class TextLines {
