@@ -61,12 +61,9 @@ class Progress {
 void readFormatted(const Source& source, const ReadRequest& request, const RecordFormatter& format,
                    const std::function<bool(SourceRecord&&)>& give) {
   const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
-  ReadRequest streamed;
-  if (formatter) {
-    streamed = request;
-    streamed.levelSink = formatter.get();
-  }
-  readSource(source, formatter ? streamed : request, [&](WadFigures&& figures) {
+  ReadRequest streamed = request;
+  streamed.levelSink = formatter.get();  // none: the levels stay in the record
+  readSource(source, streamed, [&](WadFigures&& figures) {
     SourceRecord record{std::move(figures), {}, {}};
     if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
     return give(std::move(record));
