@@ -69,8 +69,10 @@ void FiguresCollector::finish() { finishLevel(); }
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
-  LevelCounts extended = extended_.take();
-  const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
+  LevelLumpCounts lumps = lumps_.take();
+  LevelCounts& extended = lumps.extended;
+  const OtherAnswerCounts& other = lumps.other;
+  const bool bothAnswers = request_.bothAnswers;
   const bool keep = holdsLevelLump_ &&
                     (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -88,11 +90,11 @@ void FiguresCollector::finishLevel() {
   if (textmap) {
     level.format = LevelFormat::Udmf;
     counts = formats_.udmf(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.udmf(level.entries, other_->choices(), identity_);
+    if (bothAnswers) otherCounts = formats_.udmf(level.entries, lumps_.otherChoices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
     counts = formats_.hexen(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.hexen(level.entries, other_->choices(), identity_);
+    if (bothAnswers) otherCounts = formats_.hexen(level.entries, lumps_.otherChoices(), identity_);
   } else {
     counts = std::move(extended);
   }
@@ -125,7 +127,7 @@ void FiguresCollector::finishLevel() {
       level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
     }
   }
-  if (other_) {
+  if (bothAnswers) {
     // The linedef figures do not depend on the answer: a Doom-format level's
     // are the asked answer's; another format's come from its second count.
     if (level.format == LevelFormat::Doom) {

@@ -3,14 +3,11 @@
 // the next one; what comes before the first marker is a level without a name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "maplog/chunk_counter_pair.h"
-#include "maplog/extended_lumps.h"
 #include "maplog/level_formats.h"
-#include "maplog/other_answer_counter.h"
+#include "maplog/level_lump_counter.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_handlers.h"
@@ -32,17 +29,11 @@ class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`. The file is the one walked: a
   // Hexen-format or UDMF level is counted from its lumps when the level is
-  // complete; a Doom-format level's extended figures, and with both answers
-  // asked for its figures under the other answer, come from the chunks the
-  // walk reads.
+  // complete; a Doom-format level's figures, its extended ones and, with both
+  // answers asked for, those under the other answer come from one pass over
+  // the chunks the walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file, request.lumpParts), extended_(request.choices) {
-    if (request.bothAnswers) {
-      other_.emplace(request.choices);
-      bothCounters_.emplace(extended_, *other_);
-    }
-  }
-  // The pair of counters refers to the two beside it.
+      : request_(request), out_(out), formats_(file, request.lumpParts), lumps_(request.choices, request.bothAnswers) {}
   FiguresCollector(const FiguresCollector&) = delete;
   FiguresCollector& operator=(const FiguresCollector&) = delete;
 
@@ -59,10 +50,7 @@ class FiguresCollector : public TallyHandlers {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
-  ChunkCounter* chunkCounter() override {
-    if (bothCounters_) return &*bothCounters_;
-    return &extended_;
-  }
+  LumpCounter* lumpCounter() override { return &lumps_; }
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
@@ -70,11 +58,8 @@ class FiguresCollector : public TallyHandlers {
   const ReadRequest& request_;
   WadFigures& out_;
   LevelFormatCounter formats_;
-  ExtendedLumpCounter extended_;
-  // Only when both answers are asked for: the other answer's counter, fed
-  // beside the extended one.
-  std::optional<OtherAnswerCounter> other_;
-  std::optional<ChunkCounterPair> bothCounters_;
+  // A Doom-format level's figures of every kind, from the records the walk reads.
+  LevelLumpCounter lumps_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

@@ -1,0 +1,132 @@
+#include "maplog/level_lump_counter.h"
+
+#include <utility>
+
+namespace maplog {
+namespace {
+
+constexpr std::size_t index(RuleSet r) { return static_cast<std::size_t>(r); }
+
+std::int64_t raised(const BossFlags& boss) {
+  return static_cast<int>(boss.spiderMastermind) + static_cast<int>(boss.cyberdemon) + static_cast<int>(boss.bossBrain);
+}
+
+}  // namespace
+
+void LevelLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, BossFlags& boss) {
+  kind_ = kind;
+  level_ = level;
+  walkBoss_ = &boss;
+  for (Part& part : parts_) part.begun = false;
+  bossEnds_ = {};
+  spent_ = false;
+}
+
+void LevelLumpCounter::clear(Part& part) const {
+  // Only the kind's own counts are touched by the lump's chunks and added.
+  switch (kind_) {
+    case LumpKind::Things:
+      for (std::size_t r = 0; r < ruleSets_; ++r) part.things.tallies[r] = {};
+      part.things.boss = {};
+      break;
+    case LumpKind::Linedefs: part.linedefs = part.extendedLinedefs = {}; break;
+    case LumpKind::Sectors: part.sectors = part.extendedSectors = {}; break;
+    case LumpKind::Reject: break;
+  }
+}
+
+void LevelLumpCounter::spendBossFlags() {
+  for (std::size_t r = 0; r < ruleSets_; ++r) {
+    BossFlags& flags = r == index(RuleSet::Report) ? *walkBoss_ : boss_[r];
+    bossEnds_[r] = raised(flags);
+    flags = BossFlags{};
+  }
+  spent_ = true;
+}
+
+void LevelLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t part) {
+  Part& p = parts_[part];
+  if (!p.begun) {
+    clear(p);
+    p.begun = true;
+  }
+  switch (kind_) {
+    case LumpKind::Things: tallyDoomThings(records, asked_, level_, ruleSets_, p.things); break;
+    case LumpKind::Linedefs: tallyDoomLinedefs(records, p.linedefs, p.extendedLinedefs); break;
+    case LumpKind::Sectors:
+      // Part 0 holds the lump's first record, where the raised boss flags
+      // become ends; a later part has none to spend.
+      if (part == 0 && !spent_ && recordsHolding(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted) > 0) {
+        spendBossFlags();
+      }
+      tallyDoomSectors(records, p.sectors, p.extendedSectors);
+      break;
+    case LumpKind::Reject: break;
+  }
+}
+
+const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
+  LevelCounts& extended = counts_.extended;
+  OtherAnswerCounts& other = counts_.other;
+  const bool both = ruleSets_ == kRuleSets;
+  switch (kind_) {
+    case LumpKind::Things: {
+      report_.things = {};
+      for (std::size_t i = 0; i < partsCounted; ++i) {
+        const Part& p = parts_[i];
+        if (!p.begun) continue;  // no chunk came to it
+        report_.things += p.things[RuleSet::Report];
+        extended.things += p.things[RuleSet::Extended];
+        *walkBoss_ |= p.things.boss[index(RuleSet::Report)];
+        // A boss counted in any part of a THINGS lump raises its flag.
+        for (std::size_t r = 1; r < ruleSets_; ++r) boss_[r] |= p.things.boss[r];
+        if (both) {
+          other.things += p.things[RuleSet::OtherReport];
+          other.extendedThings += p.things[RuleSet::OtherExtended];
+        }
+      }
+      break;
+    }
+    case LumpKind::Linedefs:
+      report_.linedefs = {};
+      for (std::size_t i = 0; i < partsCounted; ++i) {
+        if (!parts_[i].begun) continue;
+        report_.linedefs += parts_[i].linedefs;
+        extended.linedefs += parts_[i].extendedLinedefs;
+      }
+      break;
+    case LumpKind::Sectors: {
+      SectorTally report;
+      SectorTally extendedRecords;
+      for (std::size_t i = 0; i < partsCounted; ++i) {
+        if (!parts_[i].begun) continue;
+        report += parts_[i].sectors;
+        extendedRecords += parts_[i].extendedSectors;
+      }
+      // The records count alike under either answer; only the bosses' ends differ.
+      const auto withEnds = [&](SectorTally tally, RuleSet r) {
+        tally.ends += bossEnds_[index(r)];
+        return tally;
+      };
+      report_.sectors = withEnds(report, RuleSet::Report);
+      extended.sectors += withEnds(extendedRecords, RuleSet::Extended);
+      if (both) {
+        other.sectors += withEnds(report, RuleSet::OtherReport);
+        other.extendedSectors += withEnds(extendedRecords, RuleSet::OtherExtended);
+      }
+      break;
+    }
+    case LumpKind::Reject: break;
+  }
+  return report_;
+}
+
+LevelLumpCounts LevelLumpCounter::take() {
+  LevelLumpCounts level = std::move(counts_);
+  counts_ = LevelLumpCounts{};
+  boss_[index(RuleSet::Extended)] = BossFlags{};
+  boss_[index(RuleSet::OtherExtended)] = BossFlags{};
+  return level;
+}
+
+}  // namespace maplog
