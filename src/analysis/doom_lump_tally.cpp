@@ -128,22 +128,24 @@ constexpr std::int64_t groupCount(Lanes word, std::size_t g) {
 constexpr std::size_t kSlots = kColumnCount + 1;
 using ThingWords = std::array<Lanes, kFlagClasses * kSlots>;
 
-// What a record adds, by its flags' low nine bits: its groups' lanes, at the
-// word of its class (the slot is added to the offset).
-struct ThingAdd {
-  Lanes lanes;
-  std::uint32_t offset;
-};
-constexpr std::array<ThingAdd, kClassedBits + 1> kThingAdds = [] {
-  std::array<ThingAdd, kClassedBits + 1> adds{};
+// What a record adds, by its flags' low nine bits: its groups' lanes, to the
+// word of its class (the offset, to which the slot is added). Two tables, so
+// that each is one indexed load.
+constexpr std::array<Lanes, kClassedBits + 1> kThingLanes = [] {
+  std::array<Lanes, kClassedBits + 1> lanes{};
   for (unsigned f = 0; f <= kClassedBits; ++f) {
-    Lanes lanes = 0;
     for (Group g : kGroups) {
-      if (skillBitsSelect(static_cast<std::uint8_t>(f), g)) lanes |= groupLane(g);
+      if (skillBitsSelect(static_cast<std::uint8_t>(f), g)) lanes[f] |= groupLane(g);
     }
-    adds[f] = {lanes, static_cast<std::uint32_t>(static_cast<std::size_t>(thingFlagClass(static_cast<std::uint16_t>(f))) * kSlots)};
   }
-  return adds;
+  return lanes;
+}();
+constexpr std::array<std::uint16_t, kClassedBits + 1> kThingClassOffsets = [] {
+  std::array<std::uint16_t, kClassedBits + 1> offsets{};
+  for (unsigned f = 0; f <= kClassedBits; ++f) {
+    offsets[f] = static_cast<std::uint16_t>(static_cast<std::size_t>(thingFlagClass(static_cast<std::uint16_t>(f))) * kSlots);
+  }
+  return offsets;
 }();
 
 constexpr std::array<bool, kSlots> kMonsterSlots = [] {
@@ -181,16 +183,29 @@ Lanes ruleSetWord(const ThingWords& words, std::size_t slot, const std::array<La
   return word;
 }
 
-// Spreads a block's words into the rule sets' tallies and raises the boss
+// Spreads a block's words into the tallies of the first kSets rule sets
+// (a constant, so that the loops over them unroll) and raises the boss
 // flags: a boss that some examined group counts, on its own level.
-void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelIdentity& level, std::size_t ruleSets,
-                  RuleSetThings& into) {
+template <std::size_t kSets>
+void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelIdentity& level, RuleSetThings& into) {
+  constexpr auto kPlain = static_cast<std::size_t>(ThingFlagClass::Plain);
+  static_assert(kPlain == 0);
   for (std::size_t slot = 1; slot < kSlots; ++slot) {
-    Lanes any = 0;
-    for (std::size_t c = 0; c < kFlagClasses; ++c) any |= words[c * kSlots + slot];
-    if (any == 0) continue;  // most columns of a level hold nothing
+    Lanes others = 0;
+    for (std::size_t c = 1; c < kFlagClasses; ++c) others |= words[c * kSlots + slot];
+    if (others == 0) {
+      // Most columns of a level hold nothing, or plain things alone, which
+      // every rule set counts alike.
+      const Lanes word = words[slot] & masks[0][0][kPlain];
+      if (word == 0) continue;
+      for (std::size_t g = 0; g < 3; ++g) {
+        const std::int64_t count = groupCount(word, g);
+        for (std::size_t r = 0; r < kSets; ++r) into.tallies[r].groups[g].counts[slot - 1] += count;
+      }
+      continue;
+    }
     const std::size_t monster = kMonsterSlots[slot] ? 1 : 0;
-    for (std::size_t r = 0; r < ruleSets; ++r) {
+    for (std::size_t r = 0; r < kSets; ++r) {
       const Lanes word = ruleSetWord(words, slot, masks[r][monster]);
       for (std::size_t g = 0; g < 3; ++g) into.tallies[r].groups[g].counts[slot - 1] += groupCount(word, g);
     }
@@ -199,7 +214,7 @@ void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelI
     const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
     return ruleSetWord(words, slot, masks[r][kMonsterSlots[slot] ? 1 : 0]) != 0;
   };
-  for (std::size_t r = 0; r < ruleSets; ++r) {
+  for (std::size_t r = 0; r < kSets; ++r) {
     BossFlags& boss = into.boss[r];
     if (level.episode == 3 && level.mission == 8 && counted(r, Column::SPM)) boss.spiderMastermind = true;
     if (level.episode == 2 && level.mission == 8 && counted(r, Column::CYB)) boss.cyberdemon = true;
@@ -297,29 +312,42 @@ void tallyDoomThings(std::span<const std::uint8_t> records, const Choices& choic
   using R = ThingRecord;
   const RecordCount n = recordCount(records.size(), R::kSize, R::kBytesCounted);
   if (n.total == 0) return;
-  ruleSets = std::min(ruleSets, kRuleSets);
+  ruleSets = ruleSets >= kRuleSets ? kRuleSets : kAskedRuleSets;
   const ClassMasks masks = classMasks(choices);
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   ThingWords words;
+  const auto spread = [&](const ThingWords& w) {
+    if (ruleSets == kRuleSets) {
+      spreadThings<kRuleSets>(w, masks, level, into);
+    } else {
+      spreadThings<kAskedRuleSets>(w, masks, level, into);
+    }
+  };
   const auto add = [&](std::uint16_t type, std::uint16_t flags) {
-    const ThingAdd& a = kThingAdds[flags & kClassedBits];
-    words[a.offset + slots[type]] += a.lanes;
+    const unsigned f = flags & kClassedBits;
+    words[kThingClassOffsets[f] + slots[type]] += kThingLanes[f];
+  };
+  const auto addRecord = [&](std::size_t i) {
+    const std::uint8_t* r = records.data() + i * R::kSize;
+    add(readU16(r + R::kType), readU16(r + R::kFlags));
   };
   for (std::size_t first = 0; first < n.whole; first += kThingBlock) {
     const std::size_t end = std::min(n.whole, first + kThingBlock);
     words.fill(0);
-    for (std::size_t i = first; i < end; ++i) {
-      const std::uint8_t* r = records.data() + i * R::kSize;
-      add(readU16(r + R::kType), readU16(r + R::kFlags));
+    std::size_t i = first;
+    for (; i + 2 <= end; i += 2) {
+      addRecord(i);
+      addRecord(i + 1);
     }
-    spreadThings(words, masks, level, ruleSets, into);
+    if (i < end) addRecord(i);
+    spread(words);
   }
   if (n.total > n.whole) {
     // The cut last record: a byte of its flags past the cut reads as 0.
     const RecordView r(records, n.whole * R::kSize, R::kSize);
     words.fill(0);
     add(r.u16(R::kType), r.u16(R::kFlags));
-    spreadThings(words, masks, level, ruleSets, into);
+    spread(words);
   }
 }
 
