@@ -69,8 +69,8 @@ void FiguresCollector::finish() { finishLevel(); }
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
-  LevelLumpCounts lumps = lumps_.take();
-  LevelCounts& extended = lumps.extended;
+  const LevelLumpCounts& lumps = lumps_.take();
+  const LevelCounts& extended = lumps.extended;
   const OtherAnswerCounts& other = lumps.other;
   const bool bothAnswers = request_.bothAnswers;
   const bool keep = holdsLevelLump_ &&
@@ -96,7 +96,7 @@ void FiguresCollector::finishLevel() {
     counts = formats_.hexen(level.entries, request_.choices, identity_);
     if (bothAnswers) otherCounts = formats_.hexen(level.entries, lumps_.otherChoices(), identity_);
   } else {
-    counts = std::move(extended);
+    counts = extended;
   }
   for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {

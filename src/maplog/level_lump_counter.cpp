@@ -1,7 +1,5 @@
 #include "maplog/level_lump_counter.h"
 
-#include <utility>
-
 namespace maplog {
 namespace {
 
@@ -14,6 +12,10 @@ std::int64_t raised(const BossFlags& boss) {
 }  // namespace
 
 void LevelLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, BossFlags& boss) {
+  if (taken_) {
+    clearLevel();
+    taken_ = false;
+  }
   kind_ = kind;
   level_ = level;
   walkBoss_ = &boss;
@@ -71,11 +73,17 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
   const bool both = ruleSets_ == kRuleSets;
   switch (kind_) {
     case LumpKind::Things: {
-      report_.things = {};
+      bool none = true;
       for (std::size_t i = 0; i < partsCounted; ++i) {
         const Part& p = parts_[i];
         if (!p.begun) continue;  // no chunk came to it
-        report_.things += p.things[RuleSet::Report];
+        // Most lumps are one part: its tally is the lump's, taken as it is.
+        if (none) {
+          report_.things = p.things[RuleSet::Report];
+        } else {
+          report_.things += p.things[RuleSet::Report];
+        }
+        none = false;
         extended.things += p.things[RuleSet::Extended];
         *walkBoss_ |= p.things.boss[index(RuleSet::Report)];
         // A boss counted in any part of a THINGS lump raises its flag.
@@ -85,6 +93,7 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
           other.extendedThings += p.things[RuleSet::OtherExtended];
         }
       }
+      if (none) report_.things = {};
       break;
     }
     case LumpKind::Linedefs:
@@ -121,12 +130,20 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
   return report_;
 }
 
-LevelLumpCounts LevelLumpCounter::take() {
-  LevelLumpCounts level = std::move(counts_);
-  counts_ = LevelLumpCounts{};
+void LevelLumpCounter::clearLevel() {
+  counts_.extended.things = {};
+  counts_.extended.linedefs = {};
+  counts_.extended.sectors = {};
+  // Only both answers' counting touches the other answer's counts.
+  if (ruleSets_ == kRuleSets) counts_.other = {};
+}
+
+const LevelLumpCounts& LevelLumpCounter::take() {
+  if (taken_) clearLevel();  // no lump since the last take: a level of none
+  taken_ = true;
   boss_[index(RuleSet::Extended)] = BossFlags{};
   boss_[index(RuleSet::OtherExtended)] = BossFlags{};
-  return level;
+  return counts_;
 }
 
 }  // namespace maplog

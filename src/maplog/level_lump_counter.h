@@ -45,8 +45,9 @@ class LevelLumpCounter final : public LumpCounter {
   void chunk(std::span<const std::uint8_t> records, std::size_t part) override;
   const LumpTallies& lumpEnds(std::size_t partsCounted) override;
 
-  // The figures of the lumps since the last take, which starts the next level.
-  LevelLumpCounts take();
+  // The figures of the lumps since the last take, which starts the next
+  // level; they stay as they are until the next lump begins.
+  const LevelLumpCounts& take();
 
   // The choices of the other answer.
   const Choices& otherChoices() const { return other_; }
@@ -64,6 +65,8 @@ class LevelLumpCounter final : public LumpCounter {
   };
 
   void clear(Part& part) const;
+  // Starts the next level's figures at zero.
+  void clearLevel();
   // The raised flags of each rule set become ends at a SECTORS lump's first
   // record (in part 0).
   void spendBossFlags();
@@ -86,6 +89,7 @@ class LevelLumpCounter final : public LumpCounter {
   std::array<std::int64_t, kRuleSets> bossEnds_{};
   bool spent_ = false;
   LevelLumpCounts counts_;
+  bool taken_ = false;  // counts_ was handed over: the next lump or take clears it
 };
 
 }  // namespace maplog
