@@ -76,11 +76,11 @@ TEST(DoomLumpTally, EveryThingFlagsValueCountsAsEachRuleSetsOwnRules) {
         const Choices asked{skill, multiplayer};
         const Choices other{skill, !multiplayer};
         RuleSetThings once;
-        inChunks(lump, maplog::ThingRecord::kSize, [&](std::span<const std::uint8_t> chunk) {
-          tallyDoomThings(chunk, asked, e3m8, kRuleSets, once);
-        });
+        inChunks(lump, maplog::ThingRecord::kSize,
+                 [&](std::span<const std::uint8_t> chunk) { tallyDoomThings(chunk, asked, e3m8, kRuleSets, once); });
         // The report's rule sets: what the report's own tally gives.
-        for (const auto& [rules, choices] : {std::pair{RuleSet::Report, asked}, std::pair{RuleSet::OtherReport, other}}) {
+        for (const auto& [rules, choices] :
+             {std::pair{RuleSet::Report, asked}, std::pair{RuleSet::OtherReport, other}}) {
           ThingTallies own;
           BossFlags ownBoss;
           tallyThings(lump, choices, e3m8, own, ownBoss);
@@ -103,7 +103,8 @@ TEST(DoomLumpTally, EveryThingFlagsValueCountsAsEachRuleSetsOwnRules) {
                       expected);
             anywhere = anywhere || expected > 0;
           }
-          EXPECT_EQ(once.boss[static_cast<std::size_t>(rules)].spiderMastermind, kind.column == Column::SPM && anywhere);
+          EXPECT_EQ(once.boss[static_cast<std::size_t>(rules)].spiderMastermind,
+                    kind.column == Column::SPM && anywhere);
         }
       }
     }
@@ -156,9 +157,9 @@ TEST(DoomLumpTally, EveryLinedefTypeClassesAsBothRuleSets) {
     tallyLinedefs(lump, own);
     EXPECT_EQ(std::vector<std::int64_t>({report.exits, report.secretExits, report.crushers, report.teleporters}),
               std::vector<std::int64_t>({own.exits, own.secretExits, own.crushers, own.teleporters}));
-    EXPECT_EQ(std::vector<std::int64_t>({extended.exits, extended.secretExits, extended.crushers, extended.teleporters}),
-              std::vector<std::int64_t>(
-                  {expected.exits, expected.secretExits, expected.crushers, expected.teleporters}));
+    EXPECT_EQ(
+        std::vector<std::int64_t>({extended.exits, extended.secretExits, extended.crushers, extended.teleporters}),
+        std::vector<std::int64_t>({expected.exits, expected.secretExits, expected.crushers, expected.teleporters}));
   }
   // A cut record counts by the bytes of its type that it holds: 0x2F80 is a
   // generalized crusher to the extended rules, its low byte alone nothing.

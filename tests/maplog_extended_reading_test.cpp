@@ -124,14 +124,14 @@ bool allZero(const ExtendedFigures& figures) {
 // counted level's again.
 TEST(MaplogExtendedReading, ALevelWithoutRecordLumpsHoldsNoneOfTheLevelBefore) {
   TempDir dir;
-  writeFile(dir.file("rejects.wad"), WadBuilder()
-                                         .level("MAP01", {{3004, 7}, {2012, 16 | 7}, {3001, 256 | 128 | 7}},
-                                                {{11}, {0x2F85}}, {{9}, {0x80}})
-                                         .lump("MAP02")
-                                         .lump("REJECT", Bytes(8))
-                                         .lump("MAP03")
-                                         .lump("REJECT", Bytes(2))
-                                         .build());
+  writeFile(dir.file("rejects.wad"),
+            WadBuilder()
+                .level("MAP01", {{3004, 7}, {2012, 16 | 7}, {3001, 256 | 128 | 7}}, {{11}, {0x2F85}}, {{9}, {0x80}})
+                .lump("MAP02")
+                .lump("REJECT", Bytes(8))
+                .lump("MAP03")
+                .lump("REJECT", Bytes(2))
+                .build());
   ReadRequest request;
   request.choices = {7, false};
   request.bothAnswers = true;

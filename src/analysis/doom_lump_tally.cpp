@@ -52,7 +52,7 @@ constexpr bool reportCounts(std::uint16_t flags, bool multiplayer) {
 enum class ThingFlagClass : std::uint8_t {
   Plain,                        // counted by every rule set under either answer
   Friendly,                     // MBF's friendly bit: the extended rules leave it out of the monsters
-  ExtendedMultiplayer,          // multiplayer-only by the extended rules alone (bit 16 with a higher bit of the low byte)
+  ExtendedMultiplayer,          // multiplayer-only by the extended rules alone (bit 16, a higher bit of the low byte)
   ExtendedMultiplayerFriendly,  // both of the above
   Multiplayer,                  // multiplayer-only by both rule sets (a low byte of 16 to 31)
 };
@@ -143,7 +143,8 @@ constexpr std::array<Lanes, kClassedBits + 1> kThingLanes = [] {
 constexpr std::array<std::uint16_t, kClassedBits + 1> kThingClassOffsets = [] {
   std::array<std::uint16_t, kClassedBits + 1> offsets{};
   for (unsigned f = 0; f <= kClassedBits; ++f) {
-    offsets[f] = static_cast<std::uint16_t>(static_cast<std::size_t>(thingFlagClass(static_cast<std::uint16_t>(f))) * kSlots);
+    offsets[f] =
+        static_cast<std::uint16_t>(static_cast<std::size_t>(thingFlagClass(static_cast<std::uint16_t>(f))) * kSlots);
   }
   return offsets;
 }();
@@ -167,8 +168,8 @@ ClassMasks classMasks(const Choices& choices) {
   for (std::size_t r = 0; r < kRuleSets; ++r) {
     for (std::size_t monster = 0; monster < 2; ++monster) {
       for (std::size_t c = 0; c < kFlagClasses; ++c) {
-        const bool counts = classCounts(static_cast<RuleSet>(r), choices.multiplayer, static_cast<ThingFlagClass>(c),
-                                        monster != 0);
+        const bool counts =
+            classCounts(static_cast<RuleSet>(r), choices.multiplayer, static_cast<ThingFlagClass>(c), monster != 0);
         masks[r][monster][c] = counts ? examined : 0;
       }
     }
@@ -252,7 +253,8 @@ constexpr std::array<Lanes, Pairs> pairLanes(unsigned laneBits, unsigned extende
 constexpr unsigned kLineLaneBits = 8;
 constexpr std::size_t kLineBlock = (std::size_t{1} << kLineLaneBits) - 1;
 constexpr std::array<Lanes, 64> kLinePairLanes = pairLanes<64>(kLineLaneBits, 4, false);
-static_assert(static_cast<unsigned>(LineSpecialClass::Teleporter) == 4 && static_cast<unsigned>(LineClass::Teleporter) == 4);
+static_assert(static_cast<unsigned>(LineSpecialClass::Teleporter) == 4 &&
+              static_cast<unsigned>(LineClass::Teleporter) == 4);
 
 // Sectors: ends, secrets, damaging floors by the report's rules in lanes 0 to
 // 2, the extended marks (end, secret, damage bits) in lanes 3 to 5, 10 bits each.

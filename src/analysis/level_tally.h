@@ -128,7 +128,7 @@ enum class LineSpecialClass : std::uint8_t { None, Exit, SecretExit, Crusher, Te
 // The specials of each class, by the low byte.
 inline constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
 inline constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
-inline constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56, 94, 6,   25, 73, 77, 57, 74,
+inline constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56,  94, 6,  25, 73, 77, 57, 74,
                                                                141, 49, 44, 72, 41, 43, 65, 55};
 inline constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
 

@@ -58,7 +58,8 @@ void LevelLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t 
     case LumpKind::Sectors:
       // Part 0 holds the lump's first record, where the raised boss flags
       // become ends; a later part has none to spend.
-      if (part == 0 && !spent_ && recordsHolding(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted) > 0) {
+      if (part == 0 && !spent_ &&
+          recordsHolding(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted) > 0) {
         spendBossFlags();
       }
       tallyDoomSectors(records, p.sectors, p.extendedSectors);
