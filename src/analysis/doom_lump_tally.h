@@ -31,10 +31,11 @@ struct RuleSetThings {
 };
 
 // Counts THINGS records (as tallyThings reads them) for the first `ruleSets`
-// rule sets, the asked answer being choices.multiplayer: a thing's skill bits
-// are read alike by every rule set, and its flags' classes (see
-// ThingFlagClass in the source) say which rule sets count it. Adds to `into`
-// and raises its boss flags. Chunks as for tallyThings.
+// rule sets (kAskedRuleSets or kRuleSets), the asked answer being
+// choices.multiplayer: a thing's skill bits are read alike by every rule
+// set, and its flags' class (ThingFlagClass in the source) says which rule
+// sets count it. Adds to `into` and raises its boss flags. Chunks as for
+// tallyThings.
 void tallyDoomThings(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
                      std::size_t ruleSets, RuleSetThings& into);
 
