@@ -19,7 +19,7 @@ void LevelLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, Bos
   kind_ = kind;
   level_ = level;
   walkBoss_ = &boss;
-  for (Part& part : parts_) part.begun = false;
+  parts_.begin();
   bossEnds_ = {};
   spent_ = false;
 }
@@ -47,11 +47,7 @@ void LevelLumpCounter::spendBossFlags() {
 }
 
 void LevelLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t part) {
-  Part& p = parts_[part];
-  if (!p.begun) {
-    clear(p);
-    p.begun = true;
-  }
+  Part& p = parts_.at(part, [this](Part& fresh) { clear(fresh); });
   switch (kind_) {
     case LumpKind::Things: tallyDoomThings(records, asked_, level_, ruleSets_, p.things); break;
     case LumpKind::Linedefs: tallyDoomLinedefs(records, p.linedefs, p.extendedLinedefs); break;
@@ -75,9 +71,7 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
   switch (kind_) {
     case LumpKind::Things: {
       bool none = true;
-      for (std::size_t i = 0; i < partsCounted; ++i) {
-        const Part& p = parts_[i];
-        if (!p.begun) continue;  // no chunk came to it
+      parts_.eachCounted(partsCounted, [&](const Part& p) {
         // Most lumps are one part: its tally is the lump's, taken as it is.
         if (none) {
           report_.things = p.things[RuleSet::Report];
@@ -93,26 +87,24 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
           other.things += p.things[RuleSet::OtherReport];
           other.extendedThings += p.things[RuleSet::OtherExtended];
         }
-      }
+      });
       if (none) report_.things = {};
       break;
     }
     case LumpKind::Linedefs:
       report_.linedefs = {};
-      for (std::size_t i = 0; i < partsCounted; ++i) {
-        if (!parts_[i].begun) continue;
-        report_.linedefs += parts_[i].linedefs;
-        extended.linedefs += parts_[i].extendedLinedefs;
-      }
+      parts_.eachCounted(partsCounted, [&](const Part& p) {
+        report_.linedefs += p.linedefs;
+        extended.linedefs += p.extendedLinedefs;
+      });
       break;
     case LumpKind::Sectors: {
       SectorTally report;
       SectorTally extendedRecords;
-      for (std::size_t i = 0; i < partsCounted; ++i) {
-        if (!parts_[i].begun) continue;
-        report += parts_[i].sectors;
-        extendedRecords += parts_[i].extendedSectors;
-      }
+      parts_.eachCounted(partsCounted, [&](const Part& p) {
+        report += p.sectors;
+        extendedRecords += p.extendedSectors;
+      });
       // The records count alike under either answer; only the bosses' ends differ.
       const auto withEnds = [&](SectorTally tally, RuleSet r) {
         tally.ends += bossEnds_[index(r)];

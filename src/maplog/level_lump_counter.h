@@ -53,15 +53,13 @@ class LevelLumpCounter final : public LumpCounter {
   const Choices& otherChoices() const { return other_; }
 
  private:
-  // What one part of a lump adds up to; parts add in order. A part is cleared
-  // at its first chunk, so a lump read in one part clears one.
+  // What one part of a lump adds up to.
   struct Part {
     RuleSetThings things;
     LinedefTally linedefs;
     LinedefTally extendedLinedefs;
     SectorTally sectors;
     SectorTally extendedSectors;
-    bool begun = false;
   };
 
   void clear(Part& part) const;
@@ -76,7 +74,7 @@ class LevelLumpCounter final : public LumpCounter {
   std::size_t ruleSets_;
   LumpKind kind_ = LumpKind::Things;
   LevelIdentity level_;
-  std::array<Part, kMaxLumpParts> parts_{};
+  LumpParts<Part> parts_;
   LumpTallies report_;
   // Each rule set's boss flags: the report's under the asked answer are the
   // walk's, held during a lump; the report's under the other answer live as

@@ -31,22 +31,20 @@ void ReportLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, Bo
   kind_ = kind;
   level_ = level;
   boss_ = &boss;
-  for (Part& part : parts_) part.begun = false;
+  parts_.begin();
 }
 
 void ReportLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t part) {
-  Part& p = parts_[part];
-  if (!p.begun) {
+  Part& p = parts_.at(part, [this](Part& fresh) {
     // Only the kind's own tally is touched by the lump's chunks and added.
     switch (kind_) {
-      case LumpKind::Things: p.tallies.things = {}; break;
-      case LumpKind::Linedefs: p.tallies.linedefs = {}; break;
-      case LumpKind::Sectors: p.tallies.sectors = {}; break;
+      case LumpKind::Things: fresh.tallies.things = {}; break;
+      case LumpKind::Linedefs: fresh.tallies.linedefs = {}; break;
+      case LumpKind::Sectors: fresh.tallies.sectors = {}; break;
       case LumpKind::Reject: break;
     }
-    p.boss = {};
-    p.begun = true;
-  }
+    fresh.boss = {};
+  });
   switch (kind_) {
     case LumpKind::Things: tallyThings(records, *choices_, level_, p.tallies.things, p.boss); break;
     case LumpKind::Linedefs: tallyLinedefs(records, p.tallies.linedefs); break;
@@ -65,9 +63,7 @@ const LumpTallies& ReportLumpCounter::lumpEnds(std::size_t partsCounted) {
     case LumpKind::Sectors: total_.sectors = {}; break;
     case LumpKind::Reject: break;
   }
-  for (std::size_t i = 0; i < partsCounted; ++i) {
-    const Part& p = parts_[i];
-    if (!p.begun) continue;  // no chunk came to it
+  parts_.eachCounted(partsCounted, [this](const Part& p) {
     switch (kind_) {
       case LumpKind::Things:
         total_.things += p.tallies.things;
@@ -78,7 +74,7 @@ const LumpTallies& ReportLumpCounter::lumpEnds(std::size_t partsCounted) {
       case LumpKind::Sectors: total_.sectors += p.tallies.sectors; break;
       case LumpKind::Reject: break;
     }
-  }
+  });
   return total_;
 }
 

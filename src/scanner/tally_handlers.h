@@ -40,6 +40,38 @@ class LumpCounter {
   virtual const LumpTallies& lumpEnds(std::size_t partsCounted) = 0;
 };
 
+// The counts of a lump's parts (see readLumpInParts) for a LumpCounter: a
+// part is cleared at its first chunk, so a lump read in one part clears one,
+// and the parts that count are added up in order.
+template <typename Part>
+class LumpParts {
+ public:
+  // A lump begins: no part holds anything of it yet.
+  void begin() { begun_.fill(false); }
+
+  // Part p's counts, on that part's thread: cleared by `clear` at its first chunk.
+  template <typename Clear>
+  Part& at(std::size_t p, Clear clear) {
+    if (!begun_[p]) {
+      clear(parts_[p]);
+      begun_[p] = true;
+    }
+    return parts_[p];
+  }
+
+  // `add` of each of the first `partsCounted` parts that a chunk came to, in order.
+  template <typename Add>
+  void eachCounted(std::size_t partsCounted, Add add) const {
+    for (std::size_t p = 0; p < partsCounted; ++p) {
+      if (begun_[p]) add(parts_[p]);
+    }
+  }
+
+ private:
+  std::array<Part, kMaxLumpParts> parts_{};
+  std::array<bool, kMaxLumpParts> begun_{};
+};
+
 // The report's figures alone: the counter of the programs that install none.
 class ReportLumpCounter final : public LumpCounter {
  public:
@@ -51,19 +83,17 @@ class ReportLumpCounter final : public LumpCounter {
   const LumpTallies& lumpEnds(std::size_t partsCounted) override;
 
  private:
-  // What one part adds up to; a part is cleared at its first chunk, so a lump
-  // read in one part clears one.
+  // What one part adds up to.
   struct Part {
     LumpTallies tallies;
     BossFlags boss;
-    bool begun = false;
   };
 
   const Choices* choices_ = nullptr;
   LumpKind kind_ = LumpKind::Things;
   LevelIdentity level_;
   BossFlags* boss_ = nullptr;
-  std::array<Part, kMaxLumpParts> parts_{};
+  LumpParts<Part> parts_;
   LumpTallies total_;
 };
 
