@@ -23,9 +23,9 @@ TEST(ShownNames, ControlsAndBidirectionalControlsAreShownAsQuestionMarks) {
   };
   const Case cases[] = {
       {"plain.wad", "plain.wad"},
-      {"a\x1B[2Jb", "a?[2Jb"},             // ESC
-      {"\x7F\xC2\x80\xC2\x9B\xC2\x9F", "????"},  // DEL, U+0080, U+009B (CSI), U+009F
-      {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},  // U+00A0 and é: shown
+      {"a\x1B[2Jb", "a?[2Jb"},                            // ESC
+      {"\x7F\xC2\x80\xC2\x9B\xC2\x9F", "????"},           // DEL, U+0080, U+009B (CSI), U+009F
+      {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},           // U+00A0 and é: shown
       {"\xD8\x9B\xD8\x9C\xD8\x9D", "\xD8\x9B?\xD8\x9D"},  // U+061C alone among its neighbours
       {"\xE2\x80\x8D\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\x90", "\xE2\x80\x8D??\xE2\x80\x90"},  // U+200E, U+200F
       // U+2029 and U+202F are shown; U+202A to U+202E are not.
@@ -33,7 +33,9 @@ TEST(ShownNames, ControlsAndBidirectionalControlsAreShownAsQuestionMarks) {
        "\xE2\x80\xA9?????\xE2\x80\xAF"},
       // U+2065 and U+206A are shown; U+2066 to U+2069 are not.
       {"\xE2\x81\xA5\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9\xE2\x81\xAA", "\xE2\x81\xA5????\xE2\x81\xAA"},
-      {"gp\xE2\x80\xAE" "daw.exe", "gp?daw.exe"},  // an override that would show "gpexe.wad"
+      {"gp\xE2\x80\xAE"
+       "daw.exe",
+       "gp?daw.exe"},                                            // an override that would show "gpexe.wad"
       {"\xF0\x9F\x98\x80\xFF", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},  // a 4-byte character kept, a bad byte U+FFFD
   };
   for (const Case& c : cases) {
@@ -50,8 +52,11 @@ TEST(ShownNames, ControlsAndBidirectionalControlsAreShownAsQuestionMarks) {
 // bidirectional controls and an escape sequence, read by the real program.
 TEST(ShownNames, TextAndStandardErrorShowThemSafelyAndJsonKeepsThemExactly) {
   TempDir dir;
-  const std::string wadName = "a\xE2\x80\xAE" "daw\xE2\x81\xA6" "b\xC2\x85.wad";  // U+202E, U+2066, U+0085
-  const std::string badName = "bad\xE2\x80\x8F\x1B]0;x\x07.wad";                  // U+200F, a title sequence
+  const std::string wadName =
+      "a\xE2\x80\xAE"
+      "daw\xE2\x81\xA6"
+      "b\xC2\x85.wad";                                            // U+202E, U+2066, U+0085
+  const std::string badName = "bad\xE2\x80\x8F\x1B]0;x\x07.wad";  // U+200F, a title sequence
   writeFile(dir.file(wadName), WadBuilder().level("MAP01", {{3004, 7}}).build());
   writeFile(dir.file(badName), Bytes{'N', 'O', 'T', 'A', 'W', 'A', 'D', '!', 0, 0, 0, 0});
 

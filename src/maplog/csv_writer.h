@@ -22,8 +22,7 @@ void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes = fa
 // The same in parts: an unreadable file's one row (nothing for a file read),
 // then each level's rows.
 void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes = false);
-void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level,
-                        bool hashes = false);
+void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level, bool hashes = false);
 
 class CsvWriter : public RecordWriter {
  public:
