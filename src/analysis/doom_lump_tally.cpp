@@ -327,7 +327,7 @@ void tallyDoomThings(std::span<const std::uint8_t> records, const Choices& choic
   };
   const auto add = [&](std::uint16_t type, std::uint16_t flags) {
     const unsigned f = flags & kClassedBits;
-    words[kThingClassOffsets[f] + slots[type]] += kThingLanes[f];
+    words[std::size_t{kThingClassOffsets[f]} + slots[type]] += kThingLanes[f];
   };
   const auto addRecord = [&](std::size_t i) {
     const std::uint8_t* r = records.data() + i * R::kSize;
