@@ -30,10 +30,18 @@ bool FiguresCollector::entryRead(const DirEntry& entry) {
   name = name.substr(0, name.find('\0'));
   if (isLevelMarker(name)) {
     finishLevel();
+    formatEntries_.clear();
     level_.name = std::string(name);
   }
   applyLevelMarker(entry.nameView(), identity_);
-  level_.entries.push_back(entry);
+  // A drawing reads the level's own entries, every one; without it only the
+  // lumps another format's count reads are kept, in a list used again level
+  // after level (a file's last level would hold every lump after it).
+  if (request_.draw) {
+    level_.entries.push_back(entry);
+  } else if (isOtherFormatLump(name)) {
+    formatEntries_.push_back(entry);
+  }
   if (name == "BEHAVIOR") behavior_ = holdsLevelLump_ = true;
   if (name == "TEXTMAP") textmap_ = holdsLevelLump_ = true;
   return true;
@@ -71,8 +79,8 @@ void FiguresCollector::finishLevel() {
   ThingTallies things = things_;
   LevelCounts extended = extended_.take();
   const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
-  const bool keep = holdsLevelLump_ &&
-                    (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
+  const bool keep =
+      holdsLevelLump_ && (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
   const bool textmap = textmap_;
   level_ = LevelFigures{};
@@ -85,14 +93,15 @@ void FiguresCollector::finishLevel() {
   // and counted again with the other answer when both are asked for.
   LevelCounts counts;
   LevelCounts otherCounts;
+  const std::vector<DirEntry>& entries = request_.draw ? level.entries : formatEntries_;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    counts = formats_.udmf(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.udmf(level.entries, other_->choices(), identity_);
+    counts = formats_.udmf(entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.udmf(entries, other_->choices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    counts = formats_.hexen(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.hexen(level.entries, other_->choices(), identity_);
+    counts = formats_.hexen(entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.hexen(entries, other_->choices(), identity_);
   } else {
     counts = std::move(extended);
   }

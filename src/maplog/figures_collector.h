@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "maplog/chunk_counter_pair.h"
 #include "maplog/extended_lumps.h"
@@ -75,6 +76,9 @@ class FiguresCollector : public TallyHandlers {
   // beside the extended one.
   std::optional<OtherAnswerCounter> other_;
   std::optional<ChunkCounterPair> bothCounters_;
+  // The current level's entries that another format's count reads, when the
+  // level's own entries are not kept (no drawing is asked for).
+  std::vector<DirEntry> formatEntries_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

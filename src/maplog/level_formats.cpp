@@ -34,6 +34,14 @@ struct PartCounts {
 
 }  // namespace
 
+bool isOtherFormatLump(std::string_view name) {
+  if (name == "TEXTMAP") return true;
+  for (const LumpPattern& pattern : kLumpPatterns) {
+    if (pattern.kind != LumpKind::Reject && name.substr(0, pattern.prefix.size()) == pattern.prefix) return true;
+  }
+  return false;
+}
+
 // The three binary lumps of a level, through one counting function each.
 struct LevelFormatCounter::Rules {
   std::size_t thingSize;
