@@ -70,10 +70,9 @@ void appendFileRecord(std::string& out, const WadFigures& figures, bool hash) {
   out.append("}\n");
 }
 
-// The things object holds nearly all of a record's bytes, so it is written
-// through a pointer into room made for it at once, each key from a table of
-// ready-made fragments (`,"NAME":`, copied 16 bytes at a time), then trimmed
-// to what was written.
+// The things object holds nearly all of a record's bytes: each key comes from
+// a table of ready-made fragments (`,"NAME":`, copied 16 bytes at a time)
+// into the group's room.
 struct KeyFragment {
   std::array<char, 16> bytes{};
   std::size_t size = 0;
@@ -92,49 +91,53 @@ constexpr std::array<KeyFragment, kColumnCount> kThingKeys = [] {
   return keys;
 }();
 
-// Room for every key's full 16 bytes and a 20-character number, and the brace.
-constexpr std::size_t kThingsBound = kColumnCount * (16 + 20) + 1;
+// Room for every key's full 16 bytes and a number, and the brace.
+constexpr std::size_t kThingsRoom = kColumnCount * (16 + JsonRoom::kNumberRoom) + 1;
+// A group's room besides its things and its ratio digits: its name, the
+// fixed keys (some 120 bytes), five numbers and the longest ratio kind.
+constexpr std::size_t kGroupRoom = kThingsRoom + 256;
+// The linedef and sector objects: their keys (some 130 bytes), seven numbers.
+constexpr std::size_t kLinesAndSectorsRoom = 320;
 
-void appendThings(std::string& out, const GroupTally& tally) {
-  const std::size_t start = out.size();
-  out.resize(start + kThingsBound);
-  char* p = out.data() + start;
-  char* const limit = out.data() + out.size();
+void appendThings(JsonRoom& room, const GroupTally& tally) {
   for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
-    std::memcpy(p, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
-    p += kThingKeys[c].size;
-    const std::int64_t n = tally.counts[c];
-    if (n >= 0 && n < 10) {
-      *p++ = static_cast<char>('0' + n);  // most counts
-    } else {
-      p = std::to_chars(p, limit, n).ptr;
-    }
+    char*& at = room.at();
+    std::memcpy(at, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
+    at += kThingKeys[c].size;
+    room.number(tally.counts[c]);
   }
-  *p++ = '}';
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  room.put('}');
 }
 
-void appendGroup(std::string& out, const GroupFigures& group) {
-  appendJsonKey(out, groupName(group.group));
-  out.append("{\"things\":");
-  appendThings(out, group.tally);
-  out.append(",\"monsters\":");
-  appendJsonNumber(out, monsterCount(group.tally));
-  out.append(",\"health_percent\":");
-  appendJsonNumber(out, group.derived.health);
-  out.append(",\"armor_percent\":");
-  appendJsonNumber(out, group.derived.armour);
-  out.append(",\"monster_total\":");
-  appendJsonNumber(out, monsterTotalOf(group.derived));
-  out.append(",\"firepower_total\":");
-  appendJsonNumber(out, firepowerTotalOf(group.derived));
-  out.append(",\"ratio\":");
+void appendGroup(std::string& out, const GroupFigures& group, bool first) {
+  const std::optional<std::string> ratio = ratioDigits(group.derived);
+  JsonRoom room(out, kGroupRoom + (ratio ? ratio->size() : 0));
+  if (!first) room.put(',');
+  room.put('"');
+  room.text(groupName(group.group));
+  room.literal("\":{\"things\":");
+  appendThings(room, group.tally);
+  room.literal(",\"monsters\":");
+  room.number(monsterCount(group.tally));
+  room.literal(",\"health_percent\":");
+  room.number(group.derived.health);
+  room.literal(",\"armor_percent\":");
+  room.number(group.derived.armour);
+  room.literal(",\"monster_total\":");
+  room.number(monsterTotalOf(group.derived));
+  room.literal(",\"firepower_total\":");
+  room.number(firepowerTotalOf(group.derived));
+  room.literal(",\"ratio\":");
   // The report's own digits, unquoted: a JSON number that reads back as the
   // value the report shows.
-  out.append(ratioDigits(group.derived).value_or("null"));
-  out.append(",\"ratio_kind\":\"");
-  out.append(ratioKindName(group.derived.kind));
-  out.append("\"}");
+  if (ratio) {
+    room.text(*ratio);
+  } else {
+    room.literal("null");
+  }
+  room.literal(",\"ratio_kind\":\"");
+  room.text(ratioKindName(group.derived.kind));
+  room.literal("\"}");
 }
 
 // `"groups":{...},"linedefs":{...},"sectors":{...}`: a counted level's
@@ -142,29 +145,27 @@ void appendGroup(std::string& out, const GroupFigures& group) {
 void appendFigures(std::string& out, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
                    const SectorTally& sectors) {
   out.append("\"groups\":{");
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) out.push_back(',');
-    appendGroup(out, groups[g]);
-  }
-  out.append("},\"linedefs\":{\"exits\":");
-  appendJsonNumber(out, linedefs.exits);
-  out.append(",\"secret_exits\":");
-  appendJsonNumber(out, linedefs.secretExits);
-  out.append(",\"crushers\":");
-  appendJsonNumber(out, linedefs.crushers);
-  out.append(",\"teleporters\":");
-  appendJsonNumber(out, linedefs.teleporters);
-  out.append("},\"sectors\":{\"ends\":");
-  appendJsonNumber(out, sectors.ends);
-  out.append(",\"secrets\":");
-  appendJsonNumber(out, sectors.secrets);
-  out.append(",\"damage_areas\":");
-  appendJsonNumber(out, sectors.damageAreas);
-  out.push_back('}');
+  for (std::size_t g = 0; g < groups.size(); ++g) appendGroup(out, groups[g], g == 0);
+  JsonRoom room(out, kLinesAndSectorsRoom);
+  room.literal("},\"linedefs\":{\"exits\":");
+  room.number(linedefs.exits);
+  room.literal(",\"secret_exits\":");
+  room.number(linedefs.secretExits);
+  room.literal(",\"crushers\":");
+  room.number(linedefs.crushers);
+  room.literal(",\"teleporters\":");
+  room.number(linedefs.teleporters);
+  room.literal("},\"sectors\":{\"ends\":");
+  room.number(sectors.ends);
+  room.literal(",\"secrets\":");
+  room.number(sectors.secrets);
+  room.literal(",\"damage_areas\":");
+  room.number(sectors.damageAreas);
+  room.put('}');
 }
 
-void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
-  appendHead(out, "level", figures);
+void appendLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
+  out.append(head);
   appendOptionalString(out, "level", level.name);
   out.append(",\"format\":\"");
   out.append(formatName(level.format));
@@ -210,8 +211,18 @@ void appendJsonFileRecord(std::string& out, const WadFigures& figures, bool hash
   appendFileRecord(out, figures, hash);
 }
 
+std::string jsonLevelHead(const WadFigures& figures) {
+  std::string head;
+  appendHead(head, "level", figures);
+  return head;
+}
+
+void appendJsonLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
+  appendLevelRecord(out, head, level);
+}
+
 void appendJsonLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
-  appendLevelRecord(out, figures, level);
+  appendLevelRecord(out, jsonLevelHead(figures), level);
 }
 
 void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
@@ -221,8 +232,20 @@ void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
   // reading threads) already has the room, and this costs nothing.
   if (!figures.error) out.reserve(out.size() + 512 + figures.levels.size() * 4500);
   appendJsonFileRecord(out, figures, hash);
-  if (figures.error) return;
-  for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
+  if (figures.error || figures.levels.empty()) return;
+  const std::string head = jsonLevelHead(figures);
+  for (const LevelFigures& level : figures.levels) appendLevelRecord(out, head, level);
+}
+
+void JsonWriter::appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) {
+  // Every level record of a file starts alike: its head is made once a file.
+  if (!haveHead_ || headPath_ != figures.path || headMember_ != figures.member) {
+    levelHead_ = jsonLevelHead(figures);
+    headPath_ = figures.path;
+    headMember_ = figures.member;
+    haveHead_ = true;
+  }
+  appendLevelRecord(out, levelHead_, level);
 }
 
 std::string jsonRecords(const WadFigures& figures, bool hash) {
