@@ -1,7 +1,6 @@
 #include "maplog/json_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 
 #include "analysis/thing_table.h"
@@ -71,8 +70,7 @@ void appendFileRecord(std::string& out, const WadFigures& figures, bool hash) {
 }
 
 // The things object holds nearly all of a record's bytes: each key comes from
-// a table of ready-made fragments (`,"NAME":`, copied 16 bytes at a time)
-// into the group's room.
+// a table of ready-made fragments (`,"NAME":`, copied 16 bytes at a time).
 struct KeyFragment {
   std::array<char, 16> bytes{};
   std::size_t size = 0;
@@ -92,108 +90,111 @@ constexpr std::array<KeyFragment, kColumnCount> kThingKeys = [] {
 }();
 
 // Room for every key's full 16 bytes and a number, and the brace.
-constexpr std::size_t kThingsRoom = kColumnCount * (16 + JsonRoom::kNumberRoom) + 1;
-// A group's room besides its things and its ratio digits: its name, the
-// fixed keys (some 120 bytes), five numbers and the longest ratio kind.
-constexpr std::size_t kGroupRoom = kThingsRoom + 256;
-// The linedef and sector objects: their keys (some 130 bytes), seven numbers.
-constexpr std::size_t kLinesAndSectorsRoom = 320;
+constexpr std::size_t kThingsRoom = kColumnCount * (16 + StagedJson::kNumberRoom) + 1;
 
-void appendThings(JsonRoom& room, const GroupTally& tally) {
+// The room made in a file's buffer for its level records at the first.
+constexpr std::size_t kLevelRecordsRoom = std::size_t{256} << 10;
+
+void appendThings(StagedJson& json, const GroupTally& tally) {
+  char*& at = json.room(kThingsRoom);
   for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
-    char*& at = room.at();
     std::memcpy(at, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
     at += kThingKeys[c].size;
-    room.number(tally.counts[c]);
+    at = StagedJson::writeNumber(at, tally.counts[c]);
   }
-  room.put('}');
+  *at++ = '}';
 }
 
-void appendGroup(std::string& out, const GroupFigures& group, bool first) {
-  const std::optional<std::string> ratio = ratioDigits(group.derived);
-  JsonRoom room(out, kGroupRoom + (ratio ? ratio->size() : 0));
-  if (!first) room.put(',');
-  room.put('"');
-  room.text(groupName(group.group));
-  room.literal("\":{\"things\":");
-  appendThings(room, group.tally);
-  room.literal(",\"monsters\":");
-  room.number(monsterCount(group.tally));
-  room.literal(",\"health_percent\":");
-  room.number(group.derived.health);
-  room.literal(",\"armor_percent\":");
-  room.number(group.derived.armour);
-  room.literal(",\"monster_total\":");
-  room.number(monsterTotalOf(group.derived));
-  room.literal(",\"firepower_total\":");
-  room.number(firepowerTotalOf(group.derived));
-  room.literal(",\"ratio\":");
+void appendGroup(StagedJson& json, const GroupFigures& group) {
+  json.put('"');
+  json.text(groupName(group.group));
+  json.literal("\":{\"things\":");
+  appendThings(json, group.tally);
+  json.literal(",\"monsters\":");
+  json.number(monsterCount(group.tally));
+  json.literal(",\"health_percent\":");
+  json.number(group.derived.health);
+  json.literal(",\"armor_percent\":");
+  json.number(group.derived.armour);
+  json.literal(",\"monster_total\":");
+  json.number(monsterTotalOf(group.derived));
+  json.literal(",\"firepower_total\":");
+  json.number(firepowerTotalOf(group.derived));
+  json.literal(",\"ratio\":");
   // The report's own digits, unquoted: a JSON number that reads back as the
   // value the report shows.
-  if (ratio) {
-    room.text(*ratio);
+  if (const std::optional<std::string> ratio = ratioDigits(group.derived)) {
+    json.text(*ratio);
   } else {
-    room.literal("null");
+    json.literal("null");
   }
-  room.literal(",\"ratio_kind\":\"");
-  room.text(ratioKindName(group.derived.kind));
-  room.literal("\"}");
+  json.literal(",\"ratio_kind\":\"");
+  json.text(ratioKindName(group.derived.kind));
+  json.literal("\"}");
 }
 
 // `"groups":{...},"linedefs":{...},"sectors":{...}`: a counted level's
 // figures, and its extended figures in the same shape.
-void appendFigures(std::string& out, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
+void appendFigures(StagedJson& json, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
                    const SectorTally& sectors) {
-  out.append("\"groups\":{");
-  for (std::size_t g = 0; g < groups.size(); ++g) appendGroup(out, groups[g], g == 0);
-  JsonRoom room(out, kLinesAndSectorsRoom);
-  room.literal("},\"linedefs\":{\"exits\":");
-  room.number(linedefs.exits);
-  room.literal(",\"secret_exits\":");
-  room.number(linedefs.secretExits);
-  room.literal(",\"crushers\":");
-  room.number(linedefs.crushers);
-  room.literal(",\"teleporters\":");
-  room.number(linedefs.teleporters);
-  room.literal("},\"sectors\":{\"ends\":");
-  room.number(sectors.ends);
-  room.literal(",\"secrets\":");
-  room.number(sectors.secrets);
-  room.literal(",\"damage_areas\":");
-  room.number(sectors.damageAreas);
-  room.put('}');
+  json.literal("\"groups\":{");
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) json.put(',');
+    appendGroup(json, groups[g]);
+  }
+  json.literal("},\"linedefs\":{\"exits\":");
+  json.number(linedefs.exits);
+  json.literal(",\"secret_exits\":");
+  json.number(linedefs.secretExits);
+  json.literal(",\"crushers\":");
+  json.number(linedefs.crushers);
+  json.literal(",\"teleporters\":");
+  json.number(linedefs.teleporters);
+  json.literal("},\"sectors\":{\"ends\":");
+  json.number(sectors.ends);
+  json.literal(",\"secrets\":");
+  json.number(sectors.secrets);
+  json.literal(",\"damage_areas\":");
+  json.number(sectors.damageAreas);
+  json.put('}');
 }
 
 void appendLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
-  out.append(head);
-  appendOptionalString(out, "level", level.name);
-  out.append(",\"format\":\"");
-  out.append(formatName(level.format));
-  out.append("\",\"counted\":");
+  StagedJson json(out);
+  json.text(head);
+  json.literal(",\"level\":");
+  if (level.name) {
+    appendJsonString(json.out(), *level.name);
+  } else {
+    json.literal("null");
+  }
+  json.literal(",\"format\":\"");
+  json.text(formatName(level.format));
+  json.literal("\",\"counted\":");
   if (!level.counted) {
     // A level that was not counted (a level for another game, a UDMF
     // namespace that is not counted) has no figures: groups, linedefs,
     // sectors, reject_bytes and extended are all null, and uncounted_reason
     // says why.
-    out.append("false,\"groups\":null,\"linedefs\":null,\"sectors\":null,\"reject_bytes\":null,");
-    appendJsonKey(out, "uncounted_reason");
-    appendJsonString(out, level.uncountedReason);
-    out.append(",\"extended\":null}\n");
+    json.literal("false,\"groups\":null,\"linedefs\":null,\"sectors\":null,\"reject_bytes\":null,");
+    json.literal("\"uncounted_reason\":");
+    appendJsonString(json.out(), level.uncountedReason);
+    json.literal(",\"extended\":null}\n");
     return;
   }
-  out.append("true,");
-  appendFigures(out, level.groups, level.linedefs, level.sectors);
-  out.append(",\"reject_bytes\":");
-  appendJsonNumber(out, level.rejectBytes);
-  out.append(",\"uncounted_reason\":null,\"extended\":");
+  json.literal("true,");
+  appendFigures(json, level.groups, level.linedefs, level.sectors);
+  json.literal(",\"reject_bytes\":");
+  json.number(level.rejectBytes);
+  json.literal(",\"uncounted_reason\":null,\"extended\":");
   if (level.extended) {
-    out.push_back('{');
-    appendFigures(out, level.extended->groups, level.extended->linedefs, level.extended->sectors);
-    out.push_back('}');
+    json.put('{');
+    appendFigures(json, level.extended->groups, level.extended->linedefs, level.extended->sectors);
+    json.put('}');
   } else {
-    out.append("null");
+    json.literal("null");
   }
-  out.append("}\n");
+  json.literal("}\n");
 }
 
 }  // namespace
@@ -245,6 +246,10 @@ void JsonWriter::appendLevel(std::string& out, const WadFigures& figures, const 
     headMember_ = figures.member;
     haveHead_ = true;
   }
+  // A file's level records wait in `out` for its file record: room for some
+  // 60 levels at once, so that they are not copied again and again as the
+  // buffer grows, each time into memory not yet touched.
+  if (out.capacity() < kLevelRecordsRoom) out.reserve(kLevelRecordsRoom);
   appendLevelRecord(out, levelHead_, level);
 }
 
