@@ -1,5 +1,8 @@
 #include "maplog/figures_collector.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "maplog/level_formats.h"
@@ -11,6 +14,18 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The entry's name up to its first NUL, found in the eight bytes read as one
+// word (the lowest byte first): the walk offers every entry of the directory.
+std::string_view nameUpToNul(const DirEntry& entry) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, entry.name.data(), sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // A high bit in each byte that is zero (the lowest such one exactly).
+  const std::uint64_t zeros = (word - 0x0101010101010101U) & ~word & 0x8080808080808080U;
+  const auto size = static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+  return {entry.name.data(), size};
+}
+
 }  // namespace
 
 bool isLevelMarker(std::string_view name) {
@@ -19,21 +34,18 @@ bool isLevelMarker(std::string_view name) {
   return false;
 }
 
-std::string entryName(const DirEntry& entry) {
-  const std::string_view name = entry.nameView();
-  return std::string(name.substr(0, name.find('\0')));
-}
+std::string entryName(const DirEntry& entry) { return std::string(nameUpToNul(entry)); }
 
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
-  std::string_view name = entry.nameView();
-  name = name.substr(0, name.find('\0'));
+  const std::string_view name = nameUpToNul(entry);
   if (isLevelMarker(name)) {
     finishLevel();
     formatEntries_.clear();
     level_.name = std::string(name);
   }
-  applyLevelMarker(entry.nameView(), identity_);
+  // Only a name that starts as a marker's can change the identity.
+  if (name.starts_with('E') || name.starts_with('M')) applyLevelMarker(entry.nameView(), identity_);
   // A drawing reads the level's own entries, every one; without it only the
   // lumps another format's count reads are kept, in a list used again level
   // after level (a file's last level would hold every lump after it).
