@@ -39,13 +39,9 @@ std::string entryName(const DirEntry& entry) { return std::string(nameUpToNul(en
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
   const std::string_view name = nameUpToNul(entry);
-  if (isLevelMarker(name)) {
-    finishLevel();
-    formatEntries_.clear();
-    level_.name = std::string(name);
-  }
-  // Only a name that starts as a marker's can change the identity.
-  if (name.starts_with('E') || name.starts_with('M')) applyLevelMarker(entry.nameView(), identity_);
+  // Only a name that starts as a marker's can end a level or change the
+  // identity; the rest of the directory goes by without a call.
+  if (name.starts_with('E') || name.starts_with('M')) markerLikeEntry(entry, name);
   // A drawing reads the level's own entries, every one; without it only the
   // lumps another format's count reads are kept, in a list used again level
   // after level (a file's last level would hold every lump after it).
@@ -57,6 +53,15 @@ bool FiguresCollector::entryRead(const DirEntry& entry) {
   if (name == "BEHAVIOR") behavior_ = holdsLevelLump_ = true;
   if (name == "TEXTMAP") textmap_ = holdsLevelLump_ = true;
   return true;
+}
+
+void FiguresCollector::markerLikeEntry(const DirEntry& entry, std::string_view name) {
+  if (isLevelMarker(name)) {
+    finishLevel();
+    formatEntries_.clear();
+    level_.name = std::string(name);
+  }
+  applyLevelMarker(entry.nameView(), identity_);
 }
 
 bool FiguresCollector::things(const ThingTallies& tallies, const FileState&, std::string_view cutNotice) {

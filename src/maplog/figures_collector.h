@@ -64,6 +64,9 @@ class FiguresCollector : public TallyHandlers {
     if (bothCounters_) return &*bothCounters_;
     return &extended_;
   }
+  // An entry whose name starts with E or M: a level marker closes the level
+  // before it and opens its own; the identity takes what the name holds.
+  [[gnu::noinline]] void markerLikeEntry(const DirEntry& entry, std::string_view name);
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
