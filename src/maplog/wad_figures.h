@@ -66,7 +66,8 @@ struct LevelFigures {
   // The extended figures with the other multiplayer answer; filled together
   // with otherAnswerGroups (the catalogue stores both).
   std::optional<ExtendedFigures> otherAnswerExtended;
-  // The level's directory entries, marker first, in directory order.
+  // The level's directory entries, marker first, in directory order; kept
+  // only when a drawing is asked for (the pages), else empty.
   std::vector<DirEntry> entries;
   std::shared_ptr<const LevelDrawing> drawing;
 };
