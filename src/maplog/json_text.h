@@ -66,6 +66,13 @@ class StagedJson {
     if (!fits(kNumberRoom)) flush();
     at_ = writeNumber(at_, value);
   }
+  void number(const std::optional<std::int64_t>& value) {
+    if (value) {
+      number(*value);
+    } else {
+      literal("null");
+    }
+  }
   // The number's digits at `at`, which has kNumberRoom bytes; past them.
   static char* writeNumber(char* at, std::int64_t value) {
     if (static_cast<std::uint64_t>(value) < 10) {
@@ -80,13 +87,6 @@ class StagedJson {
   char*& room(std::size_t n) {
     if (!fits(n)) flush();
     return at_;
-  }
-  void number(const std::optional<std::int64_t>& value) {
-    if (value) {
-      number(*value);
-    } else {
-      literal("null");
-    }
   }
   // The string with every byte so far, for the pieces written to it directly.
   std::string& out() {
