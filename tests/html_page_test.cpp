@@ -239,12 +239,14 @@ TEST(LevelSvg, PathsFlipYJoinConnectedLinesAndSplitByClass) {
   LevelDrawing d;
   d.drawn = true;
   d.bounds = {-64, -32, 1024, 512};
-  const auto line = [](int x1, int y1, int x2, int y2, LineClass c, bool secret = false) {
+  // Each line with vertexes of its own: a line goes on from the last where
+  // their places are the same.
+  const auto line = [&d](int x1, int y1, int x2, int y2, LineClass c, bool secret = false) {
     DrawnLine l;
-    l.x1 = static_cast<std::int16_t>(x1);
-    l.y1 = static_cast<std::int16_t>(y1);
-    l.x2 = static_cast<std::int16_t>(x2);
-    l.y2 = static_cast<std::int16_t>(y2);
+    l.v1 = static_cast<std::uint16_t>(d.vertexes.size());
+    d.vertexes.push_back({static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)});
+    l.v2 = static_cast<std::uint16_t>(d.vertexes.size());
+    d.vertexes.push_back({static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)});
     l.lineClass = c;
     l.secretSector = secret;
     return l;

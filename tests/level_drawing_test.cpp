@@ -206,10 +206,13 @@ TEST(LevelDrawing, LinesTakeTheirClassAndMarksFromSpecialsSidesAndSectors) {
     EXPECT_EQ(d.lines[i].secretSector, expected[i].secret) << "line " << i;
     EXPECT_EQ(d.lines[i].damagingFloor, expected[i].damaging) << "line " << i;
   }
-  EXPECT_EQ(d.lines[1].x1, 256);
-  EXPECT_EQ(d.lines[1].y1, 0);
-  EXPECT_EQ(d.lines[1].x2, 256);
-  EXPECT_EQ(d.lines[1].y2, -256);
+  ASSERT_EQ(d.vertexes.size(), 5U);
+  ASSERT_EQ(d.lines[1].v1, 1);
+  ASSERT_EQ(d.lines[1].v2, 2);
+  EXPECT_EQ(d.vertexes[1].x, 256);
+  EXPECT_EQ(d.vertexes[1].y, 0);
+  EXPECT_EQ(d.vertexes[2].x, 256);
+  EXPECT_EQ(d.vertexes[2].y, -256);
   // The lines with a missing vertex are left out and said so, once.
   ASSERT_EQ(d.notices.size(), 1U);
   EXPECT_EQ(d.notices[0], "2 lines left out: a vertex number past the level's 5 vertexes");

@@ -74,6 +74,43 @@ inline char* putDecimal(char* at, std::int64_t v) {
   return end;
 }
 
+// Writes a map coordinate, -32768 to 32768 (a flipped y reaches 32768), in
+// decimal at `at` and returns the end: the same bytes as putDecimal, with a
+// fixed path for each length, since a page writes one per vertex.
+inline char* putCoordinate(char* at, int v) {
+  const auto copyPair = [](char* to, std::uint32_t pair) {
+    to[0] = detail::kDigitPairs[pair * 2];
+    to[1] = detail::kDigitPairs[pair * 2 + 1];
+  };
+  *at = '-';
+  at += v < 0 ? 1 : 0;
+  const std::uint32_t u = v < 0 ? static_cast<std::uint32_t>(-v) : static_cast<std::uint32_t>(v);
+  if (u < 100) {
+    if (u < 10) {
+      *at = static_cast<char>('0' + u);
+      return at + 1;
+    }
+    copyPair(at, u);
+    return at + 2;
+  }
+  if (u < 10000) {
+    const std::uint32_t high = u / 100;
+    if (high < 10) {
+      *at = static_cast<char>('0' + high);
+      copyPair(at + 1, u % 100);
+      return at + 3;
+    }
+    copyPair(at, high);
+    copyPair(at + 2, u % 100);
+    return at + 4;
+  }
+  const std::uint32_t rest = u % 10000;
+  *at = static_cast<char>('0' + u / 10000);
+  copyPair(at + 1, rest / 100);
+  copyPair(at + 3, rest % 100);
+  return at + 5;
+}
+
 inline void appendDecimal(std::string& out, std::int64_t v) {
   char buffer[kMaxDecimalBytes];
   out.append(buffer, static_cast<std::size_t>(putDecimal(buffer, v) - buffer));

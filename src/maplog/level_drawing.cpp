@@ -52,16 +52,21 @@ std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(r
 constexpr std::uint8_t kFacesSecret = 1;
 constexpr std::uint8_t kFacesDamagingFloor = 2;
 
-// The marks of each sector, counted as the decoders count a part record.
+// The marks of each sector, counted as the decoders count a part record;
+// none at all when no sector marks its lines, so that their sides need not
+// be looked at.
 std::vector<std::uint8_t> sectorMarks(std::span<const std::uint8_t> bytes) {
   using R = SectorRecord;
   std::vector<std::uint8_t> marks(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
+  std::uint8_t any = 0;
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
     marks[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
                : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
                                                         : 0;
+    any |= marks[i];
   }
+  if (any == 0) marks.clear();
   return marks;
 }
 
@@ -102,22 +107,26 @@ LevelDrawing drawLevel(const LevelLumps& lumps) {
   }
   // Fields are read in place at their offsets: a level has thousands of
   // lines and sides, and the drawing keeps only what it draws.
-  const std::uint8_t* const vertexes = lumps.vertexes.data();
+  const std::uint8_t* const vertexBytes = lumps.vertexes.data();
   const std::size_t vertexCount = lumps.vertexes.size() / VertexRecord::kSize;
   if (vertexCount == 0) {
     drawing.notDrawnReason = lumps.hasVertexes ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
     return drawing;
   }
-  const auto x = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kX); };
-  const auto y = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kY); };
   drawing.drawn = true;
-  DrawingBounds& b = drawing.bounds;
-  b = {x(0), y(0), x(0), y(0)};
+  drawing.vertexes.resize(vertexCount);
+  DrawnVertex* const vertexes = drawing.vertexes.data();
   for (std::size_t v = 0; v < vertexCount; ++v) {
-    b.minX = std::min(b.minX, x(v));
-    b.minY = std::min(b.minY, y(v));
-    b.maxX = std::max(b.maxX, x(v));
-    b.maxY = std::max(b.maxY, y(v));
+    const std::uint8_t* r = vertexBytes + v * VertexRecord::kSize;
+    vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
+  }
+  DrawingBounds& b = drawing.bounds;
+  b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
+  for (std::size_t v = 1; v < vertexCount; ++v) {
+    b.minX = std::min(b.minX, vertexes[v].x);
+    b.minY = std::min(b.minY, vertexes[v].y);
+    b.maxX = std::max(b.maxX, vertexes[v].x);
+    b.maxY = std::max(b.maxY, vertexes[v].y);
   }
   const std::vector<std::uint8_t> marks = sectorMarks(lumps.sectors);
   const std::size_t sideCount = lumps.sidedefs.size() / SidedefRecord::kSize;
@@ -130,30 +139,29 @@ LevelDrawing drawLevel(const LevelLumps& lumps) {
   };
   using L = LinedefRecord;
   const std::size_t lineCount = lumps.linedefs.size() / L::kSize;
-  drawing.lines.reserve(lineCount);
-  std::size_t leftOut = 0;
+  drawing.lines.resize(lineCount);
+  DrawnLine* const lines = drawing.lines.data();
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::uint8_t* r = lumps.linedefs.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
     const std::uint16_t v2 = readU16(r + L::kEndVertex);
-    if (v1 >= vertexCount || v2 >= vertexCount) {
-      ++leftOut;
-      continue;
-    }
-    DrawnLine d;
-    d.x1 = x(v1);
-    d.y1 = y(v1);
-    d.x2 = x(v2);
-    d.y2 = y(v2);
+    if (v1 >= vertexCount || v2 >= vertexCount) continue;
+    DrawnLine& d = lines[kept++];
+    d.v1 = v1;
+    d.v2 = v2;
     MapLinedef line;
     line.flags = readU16(r + L::kFlags);
     line.special = readU16(r + L::kSpecial);
     d.lineClass = classOf(line);
-    const std::uint8_t faced = facedMarks(readU16(r + L::kRightSide)) | facedMarks(readU16(r + L::kLeftSide));
+    const std::uint8_t faced = marks.empty() ? std::uint8_t{0}
+                                             : static_cast<std::uint8_t>(facedMarks(readU16(r + L::kRightSide)) |
+                                                                         facedMarks(readU16(r + L::kLeftSide)));
     d.secretSector = (faced & kFacesSecret) != 0;
     d.damagingFloor = (faced & kFacesDamagingFloor) != 0;
-    drawing.lines.push_back(d);
   }
+  const std::size_t leftOut = lineCount - kept;
+  drawing.lines.resize(kept);
   if (leftOut > 0) {
     drawing.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
                               " left out: a vertex number past the level's " + std::to_string(vertexCount) +

@@ -33,11 +33,18 @@ inline constexpr int kThingKindCount = 8;
 
 ThingKind thingKindOf(Column column);
 
+// A vertex of the drawing, as the VERTEXES lump gives it.
+struct DrawnVertex {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+// A line between two of the drawing's vertexes (both numbers within them).
+// Lines name their vertexes rather than copy their places: a vertex is shared
+// by a few lines, and its place is written as text once for all of them.
 struct DrawnLine {
-  std::int16_t x1 = 0;
-  std::int16_t y1 = 0;
-  std::int16_t x2 = 0;
-  std::int16_t y2 = 0;
+  std::uint16_t v1 = 0;
+  std::uint16_t v2 = 0;
   LineClass lineClass = LineClass::OneSided;
   bool secretSector = false;   // a side faces a secret sector
   bool damagingFloor = false;  // a side faces a sector with a damaging floor
@@ -72,6 +79,7 @@ struct LevelDrawing {
   bool drawn = false;
   std::string notDrawnReason;  // when not drawn: why, in a few words
   DrawingBounds bounds;        // of every vertex
+  std::vector<DrawnVertex> vertexes;
   std::vector<DrawnLine> lines;
   std::vector<DrawnThing> things;    // only those some group counts, in lump order
   std::vector<std::string> notices;  // what of a damaged level was left out
