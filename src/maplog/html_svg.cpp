@@ -60,7 +60,7 @@ unsigned pathsOf(const DrawnLine& l) {
 // the text from its first byte and its length in the last, so that a line
 // copies a whole slot and goes on by the length.
 constexpr std::size_t kPlaceSlot = 16;
-constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 bytes
+constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 bytes, and 3 more may be written
 
 // The most bytes one line adds to a path: a move and two places, the blank
 // before the second; and the bytes past a path's end that the copy of its
