@@ -209,8 +209,9 @@ bool appendSectionHead(std::string& out, const WadFigures& figures, std::size_t 
 constexpr std::string_view kSectionEnd = "</section>";
 
 // A file's section is handed on once this much of it is made, so that what
-// is held stays about one panel however many levels the file has.
-constexpr std::size_t kSectionPieceBytes = std::size_t{128} << 10;
+// is held stays one panel (a drawn one takes some 80 KB) however many levels
+// the file has; small panels go out together.
+constexpr std::size_t kSectionPieceBytes = std::size_t{16} << 10;
 
 }  // namespace
 

@@ -221,10 +221,6 @@ void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefi
 
 }  // namespace
 
-std::size_t levelSvgSizeHint(const LevelDrawing& drawing) {
-  return (24 + kMaxLineBytes) * drawing.lines.size() + 112 * drawing.things.size() + 1024;
-}
-
 char* SvgScratch::room(std::size_t bytes) {
   if (bytes > capacity_) {
     // Left uninitialised: only bytes written are read.
@@ -246,7 +242,6 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   // Symbols grow with the level, so that they stay visible on a large one.
   const int r = std::max(16, std::max(width, height) / 160);
   const int pad = 2 * r;
-  out.reserve(out.size() + levelSvgSizeHint(drawing));
   out += "<svg class=\"map\" viewBox=\"";
   appendDecimal(out, b.minX - pad);
   out += ' ';

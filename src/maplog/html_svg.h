@@ -50,9 +50,6 @@ class SvgScratch {
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
 
-// About the bytes appendLevelSvg gives, for reserving them at once.
-std::size_t levelSvgSizeHint(const LevelDrawing& drawing);
-
 // A small <svg> showing one thing kind's symbol, for the legend.
 std::string symbolSample(ThingKind kind, std::string_view idPrefix);
 

@@ -9,16 +9,25 @@
 namespace maplog {
 namespace {
 
+// Room for `bytes` in `buffer`, grown when too small and never shrunk; left
+// uninitialised, since only bytes read are handed on.
+void grow(DrawingReadBuffers::Buffer& buffer, std::size_t bytes) {
+  if (bytes <= buffer.capacity) return;
+  buffer.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+  buffer.capacity = bytes;
+}
+
+std::size_t bytesInside(const ReadOnlyFile& file, Lump lump) {
+  const LumpExtent inside = lumpExtent(lump, file.length());
+  return static_cast<std::size_t>(inside.end - inside.begin);
+}
+
 // Reads the lump's bytes that lie inside the file (fewer after a short read)
-// into `buffer`, grown when too small and never shrunk.
+// into `buffer`.
 std::span<const std::uint8_t> readInside(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers::Buffer& buffer) {
   const LumpExtent inside = lumpExtent(lump, file.length());
-  const auto wanted = static_cast<std::size_t>(inside.end - inside.begin);
-  if (wanted > buffer.capacity) {
-    // Left uninitialised: only bytes read are handed on.
-    buffer.data = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
-    buffer.capacity = wanted;
-  }
+  const std::size_t wanted = bytesInside(file, lump);
+  grow(buffer, wanted);
   std::size_t size = 0;
   while (size < wanted) {
     const std::size_t got =
@@ -34,45 +43,75 @@ std::string lumpName(const DirEntry& entry) {
   return std::string(name.substr(0, name.find('\0')));
 }
 
+// The lumps of a level the drawing reads, in directory order: the first of
+// each kind but THINGS, every THINGS. Calls `visit(entry, kind, buffer)` with
+// the buffer each goes into, and stops at a lump larger than a page can show,
+// which it returns (none when every lump was visited).
+template <typename Visit>
+const DirEntry* forDrawnLumps(std::span<const DirEntry> entries, DrawingReadBuffers& buffers, const Visit& visit) {
+  bool seen[4] = {false, false, false, false};
+  std::size_t things = 0;
+  for (const DirEntry& entry : entries) {
+    const DrawingLump kind = drawingLumpOf(entry);
+    std::size_t at = 0;
+    switch (kind) {
+      case DrawingLump::Vertexes: at = 0; break;
+      case DrawingLump::Linedefs: at = 1; break;
+      case DrawingLump::Sidedefs: at = 2; break;
+      case DrawingLump::Sectors: at = 3; break;
+      case DrawingLump::Things:
+      case DrawingLump::None: break;
+    }
+    if (kind == DrawingLump::None) continue;
+    if (kind != DrawingLump::Things && seen[at]) continue;
+    if (entry.lump.size > kMaxDrawnLumpBytes) return &entry;
+    if (kind == DrawingLump::Things) {
+      if (buffers.things.size() == things) buffers.things.emplace_back();
+      visit(entry, kind, buffers.things[things++]);
+    } else {
+      seen[at] = true;
+      visit(entry, kind, buffers.records[at]);
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
+                         DrawingReadBuffers& buffers) {
+  if (format != LevelFormat::Doom) return;
+  forDrawnLumps(entries, buffers, [&](const DirEntry& entry, DrawingLump, DrawingReadBuffers::Buffer& buffer) {
+    grow(buffer, bytesInside(file, entry.lump));
+  });
+}
 
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
                                                      LevelFormat format, DrawingReadBuffers& buffers) {
   LevelLumps lumps;
   lumps.format = format;
   if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(drawLevel(lumps));
-  // Only the first lump of each kind but THINGS is read.
-  bool read[4] = {false, false, false, false};
-  std::size_t things = 0;
-  const auto tooLarge = [](const DirEntry& entry) {
+  const DirEntry* const tooLarge =
+      forDrawnLumps(entries, buffers, [&](const DirEntry& entry, DrawingLump kind, DrawingReadBuffers::Buffer& buffer) {
+        const std::span<const std::uint8_t> bytes = readInside(file, entry.lump, buffer);
+        switch (kind) {
+          case DrawingLump::Vertexes:
+            lumps.vertexes = bytes;
+            lumps.hasVertexes = true;
+            break;
+          case DrawingLump::Linedefs: lumps.linedefs = bytes; break;
+          case DrawingLump::Sidedefs: lumps.sidedefs = bytes; break;
+          case DrawingLump::Sectors: lumps.sectors = bytes; break;
+          case DrawingLump::Things: lumps.things.push_back(bytes); break;
+          case DrawingLump::None: break;
+        }
+      });
+  if (tooLarge != nullptr) {
     auto drawing = std::make_shared<LevelDrawing>();
-    drawing->notDrawnReason = "its " + lumpName(entry) + " lump of " + std::to_string(entry.lump.size) +
+    drawing->notDrawnReason = "its " + lumpName(*tooLarge) + " lump of " + std::to_string(tooLarge->lump.size) +
                               " bytes is larger than a page can show";
     return drawing;
-  };
-  for (const DirEntry& entry : entries) {
-    const DrawingLump kind = drawingLumpOf(entry);
-    std::span<const std::uint8_t>* slot = nullptr;
-    std::size_t at = 0;
-    switch (kind) {
-      case DrawingLump::Vertexes: slot = &lumps.vertexes, at = 0; break;
-      case DrawingLump::Linedefs: slot = &lumps.linedefs, at = 1; break;
-      case DrawingLump::Sidedefs: slot = &lumps.sidedefs, at = 2; break;
-      case DrawingLump::Sectors: slot = &lumps.sectors, at = 3; break;
-      case DrawingLump::Things:
-      case DrawingLump::None: break;
-    }
-    if (kind == DrawingLump::None || (slot != nullptr && read[at])) continue;
-    if (entry.lump.size > kMaxDrawnLumpBytes) return tooLarge(entry);
-    if (kind == DrawingLump::Things) {
-      if (buffers.things.size() == things) buffers.things.emplace_back();
-      lumps.things.push_back(readInside(file, entry.lump, buffers.things[things++]));
-    } else {
-      *slot = readInside(file, entry.lump, buffers.records[at]);
-      read[at] = true;
-    }
   }
-  lumps.hasVertexes = read[0];
   return std::make_shared<LevelDrawing>(drawLevel(lumps));
 }
 

@@ -31,6 +31,12 @@ struct DrawingReadBuffers {
   std::vector<Buffer> things;     // each THINGS lump of a level
 };
 
+// Grows the buffers to what the level's drawing will read, without reading:
+// called for every level of a file before the first is read, each buffer is
+// made once at its largest and its pages first touched by the reads.
+void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
+                         DrawingReadBuffers& buffers);
+
 // Draws the level whose directory entries (marker first) are given, reading
 // each lump only within the file's bytes, as the walk does.
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,

@@ -55,6 +55,7 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   if (request.draw) {
     // Drawn while the file is still open, from each level's own entries.
     DrawingReadBuffers buffers;
+    for (const LevelFigures& level : figures.levels) reserveDrawingReads(file, level.entries, level.format, buffers);
     for (LevelFigures& level : figures.levels) {
       level.drawing = readLevelDrawing(file, level.entries, level.format, buffers);
     }
