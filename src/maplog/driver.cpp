@@ -112,7 +112,9 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   std::optional<Source> second = first ? feed() : std::nullopt;
   if (first && !second && (format || (request.draw && givesOneRecord(*first)))) {
     bool goOn = true;
-    readFormatted(*first, request, format, [&](SourceRecord&& record) {
+    ReadRequest here = request;
+    here.drawWhenHandled = request.draw;  // handled below while the file is open
+    readFormatted(*first, here, format, [&](SourceRecord&& record) {
       if (!goOn) return false;
       const WadFigures& read = record.figures;
       if (read.error) progress.error(errorLine(read.path, read.member, *read.error));

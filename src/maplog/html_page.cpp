@@ -104,8 +104,15 @@ void appendControls(std::string& out, const std::string& id, const PageChoices& 
   out += "/> multiplayer items</label><output class=\"shown\"></output></div>";
 }
 
-void appendPanel(std::string& out, const LevelFigures& level, const std::string& id, const PageChoices& choices,
-                 SvgScratch& scratch) {
+// The level's drawing, made now when the file draws its levels only as they
+// are written; held by the caller until the panel is made.
+std::shared_ptr<const LevelDrawing> drawingOf(const WadFigures& figures, const LevelFigures& level) {
+  if (level.drawing || !figures.drawLevel) return level.drawing;
+  return figures.drawLevel(level);
+}
+
+void appendPanel(std::string& out, const LevelFigures& level, const LevelDrawing* drawing, const std::string& id,
+                 const PageChoices& choices, SvgScratch& scratch) {
   out += "<article class=\"lv\" id=\"";
   out += id;
   out += "\" data-level=\"";
@@ -127,7 +134,6 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
     out += htmlText(level.uncountedReason);
     out += "</p>";
   }
-  const LevelDrawing* drawing = level.drawing.get();
   if (drawing != nullptr && !drawing->notices.empty()) {
     out += "<ul class=\"nt\">";
     for (const std::string& notice : drawing->notices) {
@@ -221,7 +227,8 @@ std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const 
   SvgScratch scratch;
   for (std::size_t i = 0; i < figures.levels.size(); ++i) {
     out += '\n';
-    appendPanel(out, figures.levels[i], panelId(fileIndex, i), choices, scratch);
+    const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
+    appendPanel(out, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices, scratch);
   }
   out += kSectionEnd;
   return out;
@@ -283,7 +290,8 @@ class HtmlWriter final : public RecordWriter {
     if (appendSectionHead(piece_, figures, fileIndex)) {
       for (std::size_t i = 0; i < figures.levels.size(); ++i) {
         piece_ += '\n';
-        appendPanel(piece_, figures.levels[i], panelId(fileIndex, i), choices_, scratch_);
+        const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
+        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices_, scratch_);
         if (piece_.size() >= kSectionPieceBytes) {
           if (!write(piece_)) return false;
           piece_.clear();

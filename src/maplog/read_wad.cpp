@@ -1,6 +1,7 @@
 #include "maplog/read_wad.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "maplog/figures_collector.h"
@@ -53,11 +54,18 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
   if (request.draw) {
-    // Drawn while the file is still open, from each level's own entries.
-    DrawingReadBuffers buffers;
-    for (const LevelFigures& level : figures.levels) reserveDrawingReads(file, level.entries, level.format, buffers);
-    for (LevelFigures& level : figures.levels) {
-      level.drawing = readLevelDrawing(file, level.entries, level.format, buffers);
+    // Drawn while the file is still open, from each level's own entries, into
+    // buffers made once at their largest.
+    auto buffers = std::make_shared<DrawingReadBuffers>();
+    for (const LevelFigures& level : figures.levels) reserveDrawingReads(file, level.entries, level.format, *buffers);
+    if (request.drawWhenHandled) {
+      figures.drawLevel = [&file, buffers](const LevelFigures& level) {
+        return readLevelDrawing(file, level.entries, level.format, *buffers);
+      };
+    } else {
+      for (LevelFigures& level : figures.levels) {
+        level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
+      }
     }
   }
   if (request.hash) {
