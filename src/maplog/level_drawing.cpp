@@ -52,24 +52,6 @@ std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(r
 constexpr std::uint8_t kFacesSecret = 1;
 constexpr std::uint8_t kFacesDamagingFloor = 2;
 
-// The marks of each sector, counted as the decoders count a part record;
-// none at all when no sector marks its lines, so that their sides need not
-// be looked at.
-std::vector<std::uint8_t> sectorMarks(std::span<const std::uint8_t> bytes) {
-  using R = SectorRecord;
-  std::vector<std::uint8_t> marks(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
-  std::uint8_t any = 0;
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
-    marks[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
-               : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
-                                                        : 0;
-    any |= marks[i];
-  }
-  if (any == 0) marks.clear();
-  return marks;
-}
-
 void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out) {
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   for (const MapThing& t : decodeThings(bytes)) {
@@ -95,55 +77,80 @@ void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out
 
 ThingKind thingKindOf(Column column) { return kThingKinds[static_cast<std::size_t>(columnIndex(column))]; }
 
-LevelDrawing drawLevel(const LevelLumps& lumps) {
-  LevelDrawing drawing;
-  if (lumps.format == LevelFormat::Udmf) {
-    drawing.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
-    return drawing;
+LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format) : format_(format) {
+  if (format == LevelFormat::Udmf) {
+    drawing_.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
+  } else if (format == LevelFormat::Hexen) {
+    drawing_.notDrawnReason = "a Hexen-format level: its records are not drawn";
   }
-  if (lumps.format == LevelFormat::Hexen) {
-    drawing.notDrawnReason = "a Hexen-format level: its records are not drawn";
-    return drawing;
+}
+
+void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
+  // Counted as the decoders count a part record.
+  using R = SectorRecord;
+  sectorMarks_.resize(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
+  std::uint8_t any = 0;
+  for (std::size_t i = 0; i < sectorMarks_.size(); ++i) {
+    const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
+    sectorMarks_[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
+                      : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
+                                                               : 0;
+    any |= sectorMarks_[i];
   }
-  // Fields are read in place at their offsets: a level has thousands of
-  // lines and sides, and the drawing keeps only what it draws.
-  const std::uint8_t* const vertexBytes = lumps.vertexes.data();
-  const std::size_t vertexCount = lumps.vertexes.size() / VertexRecord::kSize;
-  if (vertexCount == 0) {
-    drawing.notDrawnReason = lumps.hasVertexes ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
-    return drawing;
+  // None at all when no sector marks its lines: their sides need not be read.
+  if (any == 0) sectorMarks_.clear();
+}
+
+void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
+  if (sectorMarks_.empty()) return;
+  // A sector number past the SECTORS lump marks nothing.
+  sideMarks_.resize(bytes.size() / SidedefRecord::kSize);
+  for (std::size_t i = 0; i < sideMarks_.size(); ++i) {
+    const std::uint16_t sector = readU16(bytes.data() + i * SidedefRecord::kSize + SidedefRecord::kSector);
+    sideMarks_[i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
   }
-  drawing.drawn = true;
-  drawing.vertexes.resize(vertexCount);
-  DrawnVertex* const vertexes = drawing.vertexes.data();
-  for (std::size_t v = 0; v < vertexCount; ++v) {
-    const std::uint8_t* r = vertexBytes + v * VertexRecord::kSize;
+}
+
+void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes, bool present) {
+  if (format_ != LevelFormat::Doom) return;
+  const std::size_t count = bytes.size() / VertexRecord::kSize;
+  if (count == 0) {
+    drawing_.notDrawnReason = present ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
+    return;
+  }
+  drawing_.drawn = true;
+  drawing_.vertexes.resize(count);
+  DrawnVertex* const vertexes = drawing_.vertexes.data();
+  for (std::size_t v = 0; v < count; ++v) {
+    const std::uint8_t* r = bytes.data() + v * VertexRecord::kSize;
     vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
   }
-  DrawingBounds& b = drawing.bounds;
+  DrawingBounds& b = drawing_.bounds;
   b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
-  for (std::size_t v = 1; v < vertexCount; ++v) {
+  for (std::size_t v = 1; v < count; ++v) {
     b.minX = std::min(b.minX, vertexes[v].x);
     b.minY = std::min(b.minY, vertexes[v].y);
     b.maxX = std::max(b.maxX, vertexes[v].x);
     b.maxY = std::max(b.maxY, vertexes[v].y);
   }
-  const std::vector<std::uint8_t> marks = sectorMarks(lumps.sectors);
-  const std::size_t sideCount = lumps.sidedefs.size() / SidedefRecord::kSize;
-  // None for no side, or a side or sector number past the end of its lump.
-  const auto facedMarks = [&](std::uint16_t side) -> std::uint8_t {
-    if (side >= sideCount) return 0;
-    const std::uint16_t sector =
-        readU16(lumps.sidedefs.data() + std::size_t{side} * SidedefRecord::kSize + SidedefRecord::kSector);
-    return sector < marks.size() ? marks[sector] : 0;
-  };
+}
+
+void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
+  if (!drawing_.drawn) return;
+  // Fields are read in place at their offsets: a level has thousands of
+  // lines, and the drawing keeps only what it draws.
   using L = LinedefRecord;
-  const std::size_t lineCount = lumps.linedefs.size() / L::kSize;
-  drawing.lines.resize(lineCount);
-  DrawnLine* const lines = drawing.lines.data();
+  const std::size_t vertexCount = drawing_.vertexes.size();
+  const std::size_t lineCount = bytes.size() / L::kSize;
+  const std::size_t sideCount = sideMarks_.size();
+  const std::uint8_t* const sideMarks = sideMarks_.data();
+  // None for no side, or a side past the end of its lump.
+  const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
+  drawing_.lines.resize(lineCount);
+  DrawnLine* const lines = drawing_.lines.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < lineCount; ++i) {
-    const std::uint8_t* r = lumps.linedefs.data() + i * L::kSize;
+    const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
     const std::uint16_t v2 = readU16(r + L::kEndVertex);
     if (v1 >= vertexCount || v2 >= vertexCount) continue;
@@ -154,21 +161,31 @@ LevelDrawing drawLevel(const LevelLumps& lumps) {
     line.flags = readU16(r + L::kFlags);
     line.special = readU16(r + L::kSpecial);
     d.lineClass = classOf(line);
-    const std::uint8_t faced = marks.empty() ? std::uint8_t{0}
-                                             : static_cast<std::uint8_t>(facedMarks(readU16(r + L::kRightSide)) |
-                                                                         facedMarks(readU16(r + L::kLeftSide)));
-    d.secretSector = (faced & kFacesSecret) != 0;
-    d.damagingFloor = (faced & kFacesDamagingFloor) != 0;
+    const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
+    d.secretSector = (marks & kFacesSecret) != 0;
+    d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
   }
   const std::size_t leftOut = lineCount - kept;
-  drawing.lines.resize(kept);
+  drawing_.lines.resize(kept);
   if (leftOut > 0) {
-    drawing.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
-                              " left out: a vertex number past the level's " + std::to_string(vertexCount) +
-                              " vertexes");
+    drawing_.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
+                               " left out: a vertex number past the level's " + std::to_string(vertexCount) +
+                               " vertexes");
   }
-  for (std::span<const std::uint8_t> lump : lumps.things) addThings(lump, drawing.things);
-  return drawing;
+}
+
+void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {
+  if (drawing_.drawn) addThings(bytes, drawing_.things);
+}
+
+LevelDrawing drawLevel(const LevelLumps& lumps) {
+  LevelDrawingBuilder builder(lumps.format);
+  builder.sectors(lumps.sectors);
+  builder.sidedefs(lumps.sidedefs);
+  builder.vertexes(lumps.vertexes, lumps.hasVertexes);
+  builder.linedefs(lumps.linedefs);
+  for (std::span<const std::uint8_t> lump : lumps.things) builder.things(lump);
+  return builder.finish();
 }
 
 DrawingLump drawingLumpOf(const DirEntry& entry) {

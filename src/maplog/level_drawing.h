@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/level_tally.h"
@@ -99,6 +100,27 @@ struct LevelLumps {
 };
 
 LevelDrawing drawLevel(const LevelLumps& lumps);
+
+// The same drawing made a lump at a time, so that a reading can hold one
+// lump at a time: SECTORS, then SIDEDEFS, VERTEXES (present: the level has
+// the lump), LINEDEFS and each THINGS lump, in that order; a lump the level
+// lacks is given empty. drawLevel is these steps over whole lumps.
+class LevelDrawingBuilder {
+ public:
+  explicit LevelDrawingBuilder(LevelFormat format);
+  void sectors(std::span<const std::uint8_t> bytes);
+  void sidedefs(std::span<const std::uint8_t> bytes);
+  void vertexes(std::span<const std::uint8_t> bytes, bool present);
+  void linedefs(std::span<const std::uint8_t> bytes);
+  void things(std::span<const std::uint8_t> bytes);
+  LevelDrawing finish() { return std::move(drawing_); }
+
+ private:
+  LevelFormat format_;
+  LevelDrawing drawing_;
+  std::vector<std::uint8_t> sectorMarks_;  // each sector's marks on its lines; none when no sector marks any
+  std::vector<std::uint8_t> sideMarks_;    // each side's sector's marks; none when no sector marks any
+};
 
 // Which of a level's lumps the drawing reads, by directory name.
 enum class DrawingLump : std::uint8_t { None, Vertexes, Linedefs, Sidedefs, Sectors, Things };

@@ -43,14 +43,17 @@ std::string lumpName(const DirEntry& entry) {
   return std::string(name.substr(0, name.find('\0')));
 }
 
-// The lumps of a level the drawing reads, in directory order: the first of
-// each kind but THINGS, every THINGS. Calls `visit(entry, kind, buffer)` with
-// the buffer each goes into, and stops at a lump larger than a page can show,
-// which it returns (none when every lump was visited).
-template <typename Visit>
-const DirEntry* forDrawnLumps(std::span<const DirEntry> entries, DrawingReadBuffers& buffers, const Visit& visit) {
-  bool seen[4] = {false, false, false, false};
-  std::size_t things = 0;
+// The lumps of a level the drawing reads: the first of each kind but THINGS,
+// and every THINGS in directory order; and the first that is larger than a
+// page can show, if any.
+struct DrawnLumps {
+  std::array<const DirEntry*, 4> records{};  // VERTEXES, LINEDEFS, SIDEDEFS, SECTORS; none when missing
+  std::vector<const DirEntry*> things;
+  const DirEntry* tooLarge = nullptr;
+};
+
+DrawnLumps drawnLumps(std::span<const DirEntry> entries) {
+  DrawnLumps lumps;
   for (const DirEntry& entry : entries) {
     const DrawingLump kind = drawingLumpOf(entry);
     std::size_t at = 0;
@@ -63,17 +66,18 @@ const DirEntry* forDrawnLumps(std::span<const DirEntry> entries, DrawingReadBuff
       case DrawingLump::None: break;
     }
     if (kind == DrawingLump::None) continue;
-    if (kind != DrawingLump::Things && seen[at]) continue;
-    if (entry.lump.size > kMaxDrawnLumpBytes) return &entry;
+    if (kind != DrawingLump::Things && lumps.records[at] != nullptr) continue;
+    if (entry.lump.size > kMaxDrawnLumpBytes) {
+      lumps.tooLarge = &entry;
+      return lumps;
+    }
     if (kind == DrawingLump::Things) {
-      if (buffers.things.size() == things) buffers.things.emplace_back();
-      visit(entry, kind, buffers.things[things++]);
+      lumps.things.push_back(&entry);
     } else {
-      seen[at] = true;
-      visit(entry, kind, buffers.records[at]);
+      lumps.records[at] = &entry;
     }
   }
-  return nullptr;
+  return lumps;
 }
 
 }  // namespace
@@ -81,38 +85,38 @@ const DirEntry* forDrawnLumps(std::span<const DirEntry> entries, DrawingReadBuff
 void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
                          DrawingReadBuffers& buffers) {
   if (format != LevelFormat::Doom) return;
-  forDrawnLumps(entries, buffers, [&](const DirEntry& entry, DrawingLump, DrawingReadBuffers::Buffer& buffer) {
-    grow(buffer, bytesInside(file, entry.lump));
-  });
+  const DrawnLumps lumps = drawnLumps(entries);
+  if (lumps.tooLarge != nullptr) return;
+  for (const DirEntry* entry : lumps.records) {
+    if (entry != nullptr) grow(buffers.lump, bytesInside(file, entry->lump));
+  }
+  for (const DirEntry* entry : lumps.things) grow(buffers.lump, bytesInside(file, entry->lump));
 }
 
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
                                                      LevelFormat format, DrawingReadBuffers& buffers) {
-  LevelLumps lumps;
-  lumps.format = format;
-  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(drawLevel(lumps));
-  const DirEntry* const tooLarge =
-      forDrawnLumps(entries, buffers, [&](const DirEntry& entry, DrawingLump kind, DrawingReadBuffers::Buffer& buffer) {
-        const std::span<const std::uint8_t> bytes = readInside(file, entry.lump, buffer);
-        switch (kind) {
-          case DrawingLump::Vertexes:
-            lumps.vertexes = bytes;
-            lumps.hasVertexes = true;
-            break;
-          case DrawingLump::Linedefs: lumps.linedefs = bytes; break;
-          case DrawingLump::Sidedefs: lumps.sidedefs = bytes; break;
-          case DrawingLump::Sectors: lumps.sectors = bytes; break;
-          case DrawingLump::Things: lumps.things.push_back(bytes); break;
-          case DrawingLump::None: break;
-        }
-      });
-  if (tooLarge != nullptr) {
+  LevelDrawingBuilder builder(format);
+  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(builder.finish());
+  const DrawnLumps lumps = drawnLumps(entries);
+  if (lumps.tooLarge != nullptr) {
     auto drawing = std::make_shared<LevelDrawing>();
-    drawing->notDrawnReason = "its " + lumpName(*tooLarge) + " lump of " + std::to_string(tooLarge->lump.size) +
-                              " bytes is larger than a page can show";
+    drawing->notDrawnReason = "its " + lumpName(*lumps.tooLarge) + " lump of " +
+                              std::to_string(lumps.tooLarge->lump.size) + " bytes is larger than a page can show";
     return drawing;
   }
-  return std::make_shared<LevelDrawing>(drawLevel(lumps));
+  // One lump at a time, in the order the drawing takes them, through one
+  // buffer: what is kept of each is far smaller than the lump.
+  const auto read = [&](const DirEntry* entry) -> std::span<const std::uint8_t> {
+    if (entry == nullptr) return {};
+    return readInside(file, entry->lump, buffers.lump);
+  };
+  const auto& [vertexes, linedefs, sidedefs, sectors] = lumps.records;
+  builder.sectors(read(sectors));
+  builder.sidedefs(read(sidedefs));
+  builder.vertexes(read(vertexes), vertexes != nullptr);
+  builder.linedefs(read(linedefs));
+  for (const DirEntry* entry : lumps.things) builder.things(read(entry));
+  return std::make_shared<LevelDrawing>(builder.finish());
 }
 
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,

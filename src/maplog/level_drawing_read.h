@@ -19,20 +19,19 @@ class ReadOnlyFile;
 // memory stays bounded whatever a directory claims.
 inline constexpr std::int64_t kMaxDrawnLumpBytes = std::int64_t{16} << 20;
 
-// The buffers a file's drawings are read into, kept from level to level at
-// the largest size each has needed, so that reading a file's levels does not
-// take fresh memory (and its page faults) for every lump.
+// The buffer a file's drawings are read into, a lump at a time, kept from
+// level to level at the largest size needed, so that reading a file's levels
+// does not take fresh memory (and its page faults) for every lump.
 struct DrawingReadBuffers {
   struct Buffer {
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t capacity = 0;
   };
-  std::array<Buffer, 4> records;  // VERTEXES, LINEDEFS, SIDEDEFS, SECTORS
-  std::vector<Buffer> things;     // each THINGS lump of a level
+  Buffer lump;
 };
 
-// Grows the buffers to what the level's drawing will read, without reading:
-// called for every level of a file before the first is read, each buffer is
+// Grows the buffer to what the level's drawing will read, without reading:
+// called for every level of a file before the first is read, the buffer is
 // made once at its largest and its pages first touched by the reads.
 void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
                          DrawingReadBuffers& buffers);
