@@ -77,57 +77,52 @@ void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out
 
 ThingKind thingKindOf(Column column) { return kThingKinds[static_cast<std::size_t>(columnIndex(column))]; }
 
-LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format) : format_(format) {
-  if (format == LevelFormat::Udmf) {
-    drawing_.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
-  } else if (format == LevelFormat::Hexen) {
-    drawing_.notDrawnReason = "a Hexen-format level: its records are not drawn";
-  }
-}
+LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format, bool hasVertexes)
+    : format_(format), hasVertexes_(hasVertexes) {}
 
 void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
   // Counted as the decoders count a part record.
   using R = SectorRecord;
-  sectorMarks_.resize(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
-  std::uint8_t any = 0;
-  for (std::size_t i = 0; i < sectorMarks_.size(); ++i) {
+  const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
+  const std::size_t first = sectorMarks_.size();
+  sectorMarks_.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
     const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
-    sectorMarks_[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
-                      : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
-                                                               : 0;
-    any |= sectorMarks_[i];
+    const std::uint8_t marks = c == SectorSpecialClass::Secret          ? kFacesSecret
+                               : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
+                                                                        : 0;
+    sectorMarks_[first + i] = marks;
+    anySectorMarks_ = anySectorMarks_ || marks != 0;
   }
-  // None at all when no sector marks its lines: their sides need not be read.
-  if (any == 0) sectorMarks_.clear();
 }
 
 void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
-  if (sectorMarks_.empty()) return;
-  // A sector number past the SECTORS lump marks nothing.
-  sideMarks_.resize(bytes.size() / SidedefRecord::kSize);
-  for (std::size_t i = 0; i < sideMarks_.size(); ++i) {
+  // When no sector marks its lines, their sides need not be looked at.
+  if (!anySectorMarks_) return;
+  const std::size_t count = bytes.size() / SidedefRecord::kSize;
+  const std::size_t first = sideMarks_.size();
+  sideMarks_.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A sector number past the SECTORS lump marks nothing.
     const std::uint16_t sector = readU16(bytes.data() + i * SidedefRecord::kSize + SidedefRecord::kSector);
-    sideMarks_[i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
+    sideMarks_[first + i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
   }
 }
 
-void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes, bool present) {
+void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes) {
   if (format_ != LevelFormat::Doom) return;
   const std::size_t count = bytes.size() / VertexRecord::kSize;
-  if (count == 0) {
-    drawing_.notDrawnReason = present ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
-    return;
-  }
-  drawing_.drawn = true;
-  drawing_.vertexes.resize(count);
-  DrawnVertex* const vertexes = drawing_.vertexes.data();
+  if (count == 0) return;
+  const std::size_t first = drawing_.vertexes.size();
+  drawing_.vertexes.resize(first + count);
+  DrawnVertex* const vertexes = drawing_.vertexes.data() + first;
   for (std::size_t v = 0; v < count; ++v) {
     const std::uint8_t* r = bytes.data() + v * VertexRecord::kSize;
     vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
   }
   DrawingBounds& b = drawing_.bounds;
-  b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
-  for (std::size_t v = 1; v < count; ++v) {
+  if (first == 0) b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
+  for (std::size_t v = 0; v < count; ++v) {
     b.minX = std::min(b.minX, vertexes[v].x);
     b.minY = std::min(b.minY, vertexes[v].y);
     b.maxX = std::max(b.maxX, vertexes[v].x);
@@ -136,19 +131,20 @@ void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes, bool pre
 }
 
 void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
-  if (!drawing_.drawn) return;
+  const std::size_t vertexCount = drawing_.vertexes.size();
+  if (vertexCount == 0) return;
   // Fields are read in place at their offsets: a level has thousands of
   // lines, and the drawing keeps only what it draws.
   using L = LinedefRecord;
-  const std::size_t vertexCount = drawing_.vertexes.size();
   const std::size_t lineCount = bytes.size() / L::kSize;
   const std::size_t sideCount = sideMarks_.size();
   const std::uint8_t* const sideMarks = sideMarks_.data();
   // None for no side, or a side past the end of its lump.
   const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
-  drawing_.lines.resize(lineCount);
+  const std::size_t first = drawing_.lines.size();
+  drawing_.lines.resize(first + lineCount);
   DrawnLine* const lines = drawing_.lines.data();
-  std::size_t kept = 0;
+  std::size_t kept = first;
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
@@ -165,24 +161,37 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
     d.secretSector = (marks & kFacesSecret) != 0;
     d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
   }
-  const std::size_t leftOut = lineCount - kept;
+  linesLeftOut_ += first + lineCount - kept;
   drawing_.lines.resize(kept);
-  if (leftOut > 0) {
-    drawing_.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
-                               " left out: a vertex number past the level's " + std::to_string(vertexCount) +
-                               " vertexes");
-  }
 }
 
 void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {
-  if (drawing_.drawn) addThings(bytes, drawing_.things);
+  if (!drawing_.vertexes.empty()) addThings(bytes, drawing_.things);
+}
+
+LevelDrawing LevelDrawingBuilder::finish() {
+  if (format_ == LevelFormat::Udmf) {
+    drawing_.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
+  } else if (format_ == LevelFormat::Hexen) {
+    drawing_.notDrawnReason = "a Hexen-format level: its records are not drawn";
+  } else if (drawing_.vertexes.empty()) {
+    drawing_.notDrawnReason = hasVertexes_ ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
+  } else {
+    drawing_.drawn = true;
+  }
+  if (linesLeftOut_ > 0) {
+    drawing_.notices.push_back(std::to_string(linesLeftOut_) + (linesLeftOut_ == 1 ? " line" : " lines") +
+                               " left out: a vertex number past the level's " +
+                               std::to_string(drawing_.vertexes.size()) + " vertexes");
+  }
+  return std::move(drawing_);
 }
 
 LevelDrawing drawLevel(const LevelLumps& lumps) {
-  LevelDrawingBuilder builder(lumps.format);
+  LevelDrawingBuilder builder(lumps.format, lumps.hasVertexes);
   builder.sectors(lumps.sectors);
   builder.sidedefs(lumps.sidedefs);
-  builder.vertexes(lumps.vertexes, lumps.hasVertexes);
+  builder.vertexes(lumps.vertexes);
   builder.linedefs(lumps.linedefs);
   for (std::span<const std::uint8_t> lump : lumps.things) builder.things(lump);
   return builder.finish();

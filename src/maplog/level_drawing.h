@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "analysis/level_tally.h"
@@ -101,25 +100,29 @@ struct LevelLumps {
 
 LevelDrawing drawLevel(const LevelLumps& lumps);
 
-// The same drawing made a lump at a time, so that a reading can hold one
-// lump at a time: SECTORS, then SIDEDEFS, VERTEXES (present: the level has
-// the lump), LINEDEFS and each THINGS lump, in that order; a lump the level
-// lacks is given empty. drawLevel is these steps over whole lumps.
+// The same drawing made a piece at a time, so that a reading can hold a
+// small part of one lump at a time: SECTORS, then SIDEDEFS, VERTEXES,
+// LINEDEFS and each THINGS lump, in that order, each in pieces of whole
+// records (only a lump's last piece may end in a part record); a lump the
+// level lacks is not given. drawLevel is these steps over whole lumps.
 class LevelDrawingBuilder {
  public:
-  explicit LevelDrawingBuilder(LevelFormat format);
+  LevelDrawingBuilder(LevelFormat format, bool hasVertexes);
   void sectors(std::span<const std::uint8_t> bytes);
   void sidedefs(std::span<const std::uint8_t> bytes);
-  void vertexes(std::span<const std::uint8_t> bytes, bool present);
+  void vertexes(std::span<const std::uint8_t> bytes);
   void linedefs(std::span<const std::uint8_t> bytes);
   void things(std::span<const std::uint8_t> bytes);
-  LevelDrawing finish() { return std::move(drawing_); }
+  LevelDrawing finish();
 
  private:
   LevelFormat format_;
+  bool hasVertexes_;
   LevelDrawing drawing_;
-  std::vector<std::uint8_t> sectorMarks_;  // each sector's marks on its lines; none when no sector marks any
-  std::vector<std::uint8_t> sideMarks_;    // each side's sector's marks; none when no sector marks any
+  std::vector<std::uint8_t> sectorMarks_;  // each sector's marks on its lines
+  bool anySectorMarks_ = false;
+  std::vector<std::uint8_t> sideMarks_;  // each side's sector's marks; none when no sector marks any
+  std::size_t linesLeftOut_ = 0;         // for a vertex number past the VERTEXES lump
 };
 
 // Which of a level's lumps the drawing reads, by directory name.

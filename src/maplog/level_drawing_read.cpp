@@ -1,41 +1,40 @@
 #include "maplog/level_drawing_read.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "analysis/map_records.h"
 #include "platform/files.h"
 #include "scanner/lump_reader.h"
 
 namespace maplog {
 namespace {
 
-// Room for `bytes` in `buffer`, grown when too small and never shrunk; left
-// uninitialised, since only bytes read are handed on.
-void grow(DrawingReadBuffers::Buffer& buffer, std::size_t bytes) {
-  if (bytes <= buffer.capacity) return;
-  buffer.data = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-  buffer.capacity = bytes;
-}
+static_assert(kDrawingReadPiece % VertexRecord::kSize == 0 && kDrawingReadPiece % ThingRecord::kSize == 0 &&
+              kDrawingReadPiece % LinedefRecord::kSize == 0 && kDrawingReadPiece % SectorRecord::kSize == 0 &&
+              kDrawingReadPiece % SidedefRecord::kSize == 0);
 
-std::size_t bytesInside(const ReadOnlyFile& file, Lump lump) {
+// Hands the lump's bytes that lie inside the file to `piece` a buffer at a
+// time, each piece whole records of every lump the drawing reads (the last
+// maybe fewer bytes, and after a short read, none more).
+template <typename Piece>
+void readInPieces(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers& buffers, const Piece& piece) {
+  if (!buffers.bytes) buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kDrawingReadPiece);
   const LumpExtent inside = lumpExtent(lump, file.length());
-  return static_cast<std::size_t>(inside.end - inside.begin);
-}
-
-// Reads the lump's bytes that lie inside the file (fewer after a short read)
-// into `buffer`.
-std::span<const std::uint8_t> readInside(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers::Buffer& buffer) {
-  const LumpExtent inside = lumpExtent(lump, file.length());
-  const std::size_t wanted = bytesInside(file, lump);
-  grow(buffer, wanted);
-  std::size_t size = 0;
-  while (size < wanted) {
-    const std::size_t got =
-        file.readAt(inside.begin + static_cast<std::int64_t>(size), buffer.data.get() + size, wanted - size);
-    if (got == 0) break;
-    size += got;
+  std::int64_t at = inside.begin;
+  while (at < inside.end) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - at, kDrawingReadPiece));
+    std::size_t size = 0;
+    while (size < wanted) {
+      const std::size_t got = file.readAt(at + static_cast<std::int64_t>(size), buffers.bytes.get() + size, wanted - size);
+      if (got == 0) break;
+      size += got;
+    }
+    piece(std::span<const std::uint8_t>(buffers.bytes.get(), size));
+    if (size < wanted) return;
+    at += static_cast<std::int64_t>(size);
   }
-  return {buffer.data.get(), size};
 }
 
 std::string lumpName(const DirEntry& entry) {
@@ -82,21 +81,9 @@ DrawnLumps drawnLumps(std::span<const DirEntry> entries) {
 
 }  // namespace
 
-void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
-                         DrawingReadBuffers& buffers) {
-  if (format != LevelFormat::Doom) return;
-  const DrawnLumps lumps = drawnLumps(entries);
-  if (lumps.tooLarge != nullptr) return;
-  for (const DirEntry* entry : lumps.records) {
-    if (entry != nullptr) grow(buffers.lump, bytesInside(file, entry->lump));
-  }
-  for (const DirEntry* entry : lumps.things) grow(buffers.lump, bytesInside(file, entry->lump));
-}
-
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
                                                      LevelFormat format, DrawingReadBuffers& buffers) {
-  LevelDrawingBuilder builder(format);
-  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(builder.finish());
+  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(LevelDrawingBuilder(format, false).finish());
   const DrawnLumps lumps = drawnLumps(entries);
   if (lumps.tooLarge != nullptr) {
     auto drawing = std::make_shared<LevelDrawing>();
@@ -104,18 +91,19 @@ std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, s
                               std::to_string(lumps.tooLarge->lump.size) + " bytes is larger than a page can show";
     return drawing;
   }
-  // One lump at a time, in the order the drawing takes them, through one
-  // buffer: what is kept of each is far smaller than the lump.
-  const auto read = [&](const DirEntry* entry) -> std::span<const std::uint8_t> {
-    if (entry == nullptr) return {};
-    return readInside(file, entry->lump, buffers.lump);
-  };
   const auto& [vertexes, linedefs, sidedefs, sectors] = lumps.records;
-  builder.sectors(read(sectors));
-  builder.sidedefs(read(sidedefs));
-  builder.vertexes(read(vertexes), vertexes != nullptr);
-  builder.linedefs(read(linedefs));
-  for (const DirEntry* entry : lumps.things) builder.things(read(entry));
+  LevelDrawingBuilder builder(format, vertexes != nullptr);
+  // A piece at a time, in the order the drawing takes them, through one
+  // small buffer: what is kept of each lump is far smaller than the lump.
+  const auto read = [&](const DirEntry* entry, void (LevelDrawingBuilder::*step)(std::span<const std::uint8_t>)) {
+    if (entry == nullptr) return;
+    readInPieces(file, entry->lump, buffers, [&](std::span<const std::uint8_t> piece) { (builder.*step)(piece); });
+  };
+  read(sectors, &LevelDrawingBuilder::sectors);
+  read(sidedefs, &LevelDrawingBuilder::sidedefs);
+  read(vertexes, &LevelDrawingBuilder::vertexes);
+  read(linedefs, &LevelDrawingBuilder::linedefs);
+  for (const DirEntry* entry : lumps.things) read(entry, &LevelDrawingBuilder::things);
   return std::make_shared<LevelDrawing>(builder.finish());
 }
 

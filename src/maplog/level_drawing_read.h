@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,22 +20,17 @@ class ReadOnlyFile;
 // memory stays bounded whatever a directory claims.
 inline constexpr std::int64_t kMaxDrawnLumpBytes = std::int64_t{16} << 20;
 
-// The buffer a file's drawings are read into, a lump at a time, kept from
-// level to level at the largest size needed, so that reading a file's levels
-// does not take fresh memory (and its page faults) for every lump.
-struct DrawingReadBuffers {
-  struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t capacity = 0;
-  };
-  Buffer lump;
-};
+// The bytes of a lump read at a time for a drawing: whole records of every
+// lump it reads (4, 10, 14, 26 and 30 bytes all divide it), a little under
+// 64 KiB.
+inline constexpr std::size_t kDrawingReadPiece = 65520;
 
-// Grows the buffer to what the level's drawing will read, without reading:
-// called for every level of a file before the first is read, the buffer is
-// made once at its largest and its pages first touched by the reads.
-void reserveDrawingReads(const ReadOnlyFile& file, std::span<const DirEntry> entries, LevelFormat format,
-                         DrawingReadBuffers& buffers);
+// The buffer a file's drawings are read into, a piece of a lump at a time,
+// kept from level to level, so that reading a file's levels takes no fresh
+// memory (and its page faults) for each lump.
+struct DrawingReadBuffers {
+  std::unique_ptr<std::uint8_t[]> bytes;  // kDrawingReadPiece bytes, made at the first read
+};
 
 // Draws the level whose directory entries (marker first) are given, reading
 // each lump only within the file's bytes, as the walk does.

@@ -54,10 +54,8 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
   if (request.draw) {
-    // Drawn while the file is still open, from each level's own entries, into
-    // buffers made once at their largest.
+    // Drawn while the file is still open, from each level's own entries.
     auto buffers = std::make_shared<DrawingReadBuffers>();
-    for (const LevelFigures& level : figures.levels) reserveDrawingReads(file, level.entries, level.format, *buffers);
     if (request.drawWhenHandled) {
       figures.drawLevel = [&file, buffers](const LevelFigures& level) {
         return readLevelDrawing(file, level.entries, level.format, *buffers);
