@@ -141,11 +141,11 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
       PathText& p = paths[static_cast<std::size_t>(std::countr_zero(bits))];
       char* at = p.at;
-      if (fromKey != p.pen) {
-        *at++ = 'M';
-        std::memcpy(at, from, kPlaceSlot);
-        at += fromLength;
-      }
+      // The move is written always and kept only when the line does not go
+      // on from the last: which it is follows no pattern a branch could learn.
+      *at = 'M';
+      std::memcpy(at + 1, from, kPlaceSlot);
+      at += fromKey != p.pen ? 1 + fromLength : 0;
       *at = ' ';
       at += toBlank;
       std::memcpy(at, to, kPlaceSlot);
@@ -223,9 +223,12 @@ void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefi
 
 char* SvgScratch::room(std::size_t bytes) {
   if (bytes > capacity_) {
-    // Left uninitialised: only bytes written are read.
-    bytes_ = std::make_unique_for_overwrite<char[]>(bytes);
-    capacity_ = bytes;
+    // Left uninitialised: only bytes written are read. Grown at least
+    // twofold, so that a file's levels make it only a few times.
+    const std::size_t capacity = std::max(bytes, 2 * capacity_);
+    bytes_.reset();
+    bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+    capacity_ = capacity;
   }
   return bytes_.get();
 }
