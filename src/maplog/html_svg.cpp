@@ -200,9 +200,10 @@ void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
   out += "</defs>";
 }
 
-void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefix) {
+// A thing element's text up to its x, the same for every thing of one type
+// counted by the same choices in one level.
+void appendThingHead(ElementText& e, const DrawnThing& t, std::string_view idPrefix) {
   const auto kind = static_cast<std::size_t>(t.kind);
-  ElementText e;
   e.put("<g class=\"").put(kThingCssClasses[kind]);
   for (Group g : kGroups) {
     if ((t.multiplayerGroups & groupBit(g)) != 0) e.put(' ').put(kGroupCssClasses[static_cast<std::size_t>(g)]);
@@ -215,8 +216,52 @@ void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefi
   e.put(" (").put(kThingKindNames[kind]).put(", type ").put(static_cast<int>(t.type));
   if (multiplayerOnly) e.put(", multiplayer only");
   e.put(")</title><use href=\"#").put(idPrefix).put('s').put(static_cast<int>(kind));
-  e.put("\" x=\"").put(static_cast<int>(t.x)).put("\" y=\"").put(-static_cast<int>(t.y)).put("\"/></g>");
-  e.appendTo(out);
+  e.put("\" x=\"");
+}
+
+// The heads of a level's things made so far, by type and choices: a level's
+// thousands of things are of a few dozen such kinds. A slot holds the last
+// head whose key falls in it.
+class ThingHeads {
+ public:
+  explicit ThingHeads(std::string_view idPrefix) : idPrefix_(idPrefix) {}
+
+  std::string_view of(const DrawnThing& t) {
+    const std::uint32_t key = (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) |
+                              (t.singleGroups == 0 ? 1U : 0U);
+    Slot& slot = slots_[(key * 2654435761U) >> (32 - kSlotBits)];
+    if (slot.key != key) {
+      slot.key = key;
+      slot.text.clear();
+      ElementText e;
+      appendThingHead(e, t, idPrefix_);
+      e.appendTo(slot.text);
+    }
+    return slot.text;
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 6;
+  struct Slot {
+    std::uint32_t key = ~std::uint32_t{0};  // no thing's key: its type takes 16 bits above 8
+    std::string text;
+  };
+  std::string_view idPrefix_;
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+};
+
+void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
+  const std::string_view head = heads.of(t);
+  // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
+  constexpr std::string_view kBetween = "\" y=\"";
+  constexpr std::string_view kEnd = "\"/></g>";
+  char tail[64];
+  char* at = putCoordinate(tail, t.x);
+  at = std::copy(kBetween.begin(), kBetween.end(), at);
+  at = putCoordinate(at, -static_cast<int>(t.y));
+  at = std::copy(kEnd.begin(), kEnd.end(), at);
+  out.append(head);
+  out.append(tail, static_cast<std::size_t>(at - tail));
 }
 
 }  // namespace
@@ -259,7 +304,8 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   appendPaths(out, drawing, scratch);
 
   out += "<g class=\"th\">";
-  for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
+  ThingHeads heads(idPrefix);
+  for (const DrawnThing& t : drawing.things) appendThing(out, t, heads);
   out += "</g></svg>";
 }
 
