@@ -20,8 +20,12 @@ static_assert(kDrawingReadPiece % VertexRecord::kSize == 0 && kDrawingReadPiece 
 // maybe fewer bytes, and after a short read, none more).
 template <typename Piece>
 void readInPieces(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers& buffers, const Piece& piece) {
-  if (!buffers.bytes) buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kDrawingReadPiece);
   const LumpExtent inside = lumpExtent(lump, file.length());
+  const auto needed = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - inside.begin, kDrawingReadPiece));
+  if (needed > buffers.capacity) {
+    buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+    buffers.capacity = needed;
+  }
   std::int64_t at = inside.begin;
   while (at < inside.end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - at, kDrawingReadPiece));

@@ -29,7 +29,10 @@ inline constexpr std::size_t kDrawingReadPiece = 65520;
 // kept from level to level, so that reading a file's levels takes no fresh
 // memory (and its page faults) for each lump.
 struct DrawingReadBuffers {
-  std::unique_ptr<std::uint8_t[]> bytes;  // kDrawingReadPiece bytes, made at the first read
+  // As large as the largest piece read so far (a small file's lumps need
+  // less than a piece), kDrawingReadPiece bytes at most.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
 };
 
 // Draws the level whose directory entries (marker first) are given, reading
