@@ -96,7 +96,7 @@ void FiguresCollector::finishLevel() {
   } else {
     counts = std::move(extended);
   }
-  for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
+  for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
     things = counts.things;
     level.counted = counts.counted;

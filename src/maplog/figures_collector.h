@@ -47,7 +47,8 @@ class FiguresCollector : public TallyHandlers {
   FiguresCollector& operator=(const FiguresCollector&) = delete;
 
   bool announce(std::string_view, std::int64_t) override { return true; }
-  void notice(std::string_view text) override { out_.notices.emplace_back(text); }
+  // Within the bound of a file's notices (addNotice); a level's TEXTMAP notices too.
+  void notice(std::string_view text) override { addNotice(out_, text); }
   bool entryRead(const DirEntry& entry) override;
   // Closes the last level; call once the walk has ended.
   void finish();

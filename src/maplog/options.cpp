@@ -167,7 +167,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
   app.add_flag("--extended", line.output.extended,
                "Text: the figures with Boom's and MBF21's additions in place of the report's");
-  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text and pages; not CSV)");
+  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text, CSV and pages)");
 
   try {
     app.parse(argc, argv);

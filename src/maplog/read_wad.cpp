@@ -51,6 +51,17 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   figures.member = member;
   figures.size = file.length();
   figures.wadType = std::move(magic);
+  // Hashed before the walk: a level handed on as it is read (a CSV row)
+  // carries the file's hashes too.
+  if (request.hash) {
+    std::string error;
+    if (std::optional<FileHashes> hashes = hashFile(file, error)) {
+      figures.md5 = std::move(hashes->md5);
+      figures.sha1 = std::move(hashes->sha1);
+    } else {
+      return errorRecord(path, member, std::move(error));
+    }
+  }
   const std::string& displayName = member ? *member : path;
   collect(file, displayName, request, figures);
   if (request.draw) {
@@ -64,15 +75,6 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
       for (LevelFigures& level : figures.levels) {
         level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
       }
-    }
-  }
-  if (request.hash) {
-    std::string error;
-    if (std::optional<FileHashes> hashes = hashFile(file, error)) {
-      figures.md5 = std::move(hashes->md5);
-      figures.sha1 = std::move(hashes->sha1);
-    } else {
-      return errorRecord(path, member, std::move(error));
     }
   }
   return figures;
