@@ -26,7 +26,8 @@ TEST(HtmlNumbers, EveryCoordinateIsWrittenAsItsDecimalText) {
 }
 
 TEST(HtmlNumbers, DecimalsAtEveryLengthAndBothEnds) {
-  std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+  std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::min(),
+                                   std::numeric_limits<std::int64_t>::max()};
   for (std::int64_t p = 1; p <= std::numeric_limits<std::int64_t>::max() / 10; p *= 10) {
     for (std::int64_t v : {p - 1, p, p + 1, 10 * p - 1}) {
       values.push_back(v);

@@ -227,8 +227,8 @@ class ThingHeads {
   explicit ThingHeads(std::string_view idPrefix) : idPrefix_(idPrefix) {}
 
   std::string_view of(const DrawnThing& t) {
-    const std::uint32_t key = (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) |
-                              (t.singleGroups == 0 ? 1U : 0U);
+    const std::uint32_t key =
+        (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) | (t.singleGroups == 0 ? 1U : 0U);
     Slot& slot = slots_[(key * 2654435761U) >> (32 - kSlotBits)];
     if (slot.key != key) {
       slot.key = key;

@@ -31,7 +31,8 @@ void readInPieces(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers& buffe
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - at, kDrawingReadPiece));
     std::size_t size = 0;
     while (size < wanted) {
-      const std::size_t got = file.readAt(at + static_cast<std::int64_t>(size), buffers.bytes.get() + size, wanted - size);
+      const std::size_t got =
+          file.readAt(at + static_cast<std::int64_t>(size), buffers.bytes.get() + size, wanted - size);
       if (got == 0) break;
       size += got;
     }

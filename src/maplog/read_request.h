@@ -17,17 +17,17 @@ struct ReadRequest {
   bool bothAnswers = false;                            // also count with the other multiplayer answer (the catalogue)
   bool hash = false;                                   // MD5 and SHA-1 of the WAD's bytes
   bool draw = false;                                   // each level's drawing (the pages)
-  // With draw: the records are handed on while the file is still open (on
-  // the thread that reads it), so each level is drawn only when its record's
-  // handler asks (WadFigures::drawLevel), and one level's drawing is held at
-  // a time instead of the whole file's.
-  bool drawWhenHandled = false;
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
   // The processors shared by the files of a run for their huge lumps' parts;
   // none when this file has the machine to itself.
   LumpPartBudget* lumpParts = nullptr;
   LevelSink* levelSink = nullptr;                      // set: each level goes here, not to WadFigures::levels
+  // With draw: the records are handed on while the file is still open (on
+  // the thread that reads it), so each level is drawn only when its record's
+  // handler asks (WadFigures::drawLevel), and one level's drawing is held at
+  // a time instead of the whole file's.
+  bool drawWhenHandled = false;
 };
 
 }  // namespace maplog
