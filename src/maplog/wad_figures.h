@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ struct WadFigures {
   std::optional<std::string> sha1;
   std::optional<std::string> error;   // the file or member could not be read; nothing above but path and member holds
   std::vector<LevelFigures> levels;
+  // Set in place of each level's drawing when the pages draw a level only as
+  // its panel is made (ReadRequest::drawWhenHandled): draws it from the
+  // file, which is open only until the record has been handed on.
+  std::function<std::shared_ptr<const LevelDrawing>(const LevelFigures&)> drawLevel;
 };
 
 // A damaged file can give a notice per directory entry (millions): a file
