@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "maplog/level_formats.h"
 #include "maplog/level_lump_counter.h"
@@ -52,6 +53,9 @@ class FiguresCollector : public TallyHandlers {
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
   LumpCounter* lumpCounter() override { return &lumps_; }
+  // An entry whose name starts with E or M: a level marker closes the level
+  // before it and opens its own; the identity takes what the name holds.
+  [[gnu::noinline]] void markerLikeEntry(const DirEntry& entry, std::string_view name);
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
@@ -61,6 +65,9 @@ class FiguresCollector : public TallyHandlers {
   LevelFormatCounter formats_;
   // A Doom-format level's figures of every kind, from the records the walk reads.
   LevelLumpCounter lumps_;
+  // The current level's entries that another format's count reads, when the
+  // level's own entries are not kept (no drawing is asked for).
+  std::vector<DirEntry> formatEntries_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

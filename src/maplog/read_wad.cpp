@@ -1,6 +1,7 @@
 #include "maplog/read_wad.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "maplog/figures_collector.h"
@@ -65,9 +66,15 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   collect(file, displayName, request, figures);
   if (request.draw) {
     // Drawn while the file is still open, from each level's own entries.
-    DrawingReadBuffers buffers;
-    for (LevelFigures& level : figures.levels) {
-      level.drawing = readLevelDrawing(file, level.entries, level.format, buffers);
+    auto buffers = std::make_shared<DrawingReadBuffers>();
+    if (request.drawWhenHandled) {
+      figures.drawLevel = [&file, buffers](const LevelFigures& level) {
+        return readLevelDrawing(file, level.entries, level.format, *buffers);
+      };
+    } else {
+      for (LevelFigures& level : figures.levels) {
+        level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
+      }
     }
   }
   return figures;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,7 +69,8 @@ struct LevelFigures {
   // The extended figures with the other multiplayer answer; filled together
   // with otherAnswerGroups (the catalogue stores both).
   std::optional<ExtendedFigures> otherAnswerExtended;
-  // The level's directory entries, marker first, in directory order.
+  // The level's directory entries, marker first, in directory order; kept
+  // only when a drawing is asked for (the pages), else empty.
   std::vector<DirEntry> entries;
   std::shared_ptr<const LevelDrawing> drawing;
 };
@@ -85,6 +87,10 @@ struct WadFigures {
   std::optional<std::string> sha1;
   std::optional<std::string> error;   // the file or member could not be read; nothing above but path and member holds
   std::vector<LevelFigures> levels;
+  // Set in place of each level's drawing when the pages draw a level only as
+  // its panel is made (ReadRequest::drawWhenHandled): draws it from the
+  // file, which is open only until the record has been handed on.
+  std::function<std::shared_ptr<const LevelDrawing>(const LevelFigures&)> drawLevel;
 };
 
 // A damaged file can give a notice per directory entry (millions): a file
