@@ -2,6 +2,7 @@
 // string: strings made valid UTF-8 and escaped, numbers, null.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,16 @@ inline void appendJsonKey(std::string& out, std::string_view key) {
 // at the end), so that the many short pieces of a record are each one copy,
 // with no check of the string's capacity and no room made ahead of them.
 class StagedJson {
+  // "0?" to "99": a number below 10 as its digit and a spare byte.
+  static constexpr std::array<char, 200> kTwoDigits = [] {
+    std::array<char, 200> digits{};
+    for (std::size_t n = 0; n < 100; ++n) {
+      digits[2 * n] = static_cast<char>(n < 10 ? '0' + n : '0' + n / 10);
+      digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return digits;
+  }();
+
  public:
   static constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
 
@@ -74,10 +85,14 @@ class StagedJson {
     }
   }
   // The number's digits at `at`, which has kNumberRoom bytes; past them.
+  // Below 100 (nearly every count) two bytes from a table are stored with no
+  // branch on the number of digits: a one-digit number's second byte lies
+  // past the end returned, for the next piece to overwrite.
   static char* writeNumber(char* at, std::int64_t value) {
-    if (static_cast<std::uint64_t>(value) < 10) {
-      *at = static_cast<char>('0' + value);  // most counts
-      return at + 1;
+    const auto small = static_cast<std::uint64_t>(value);
+    if (small < 100) {
+      std::memcpy(at, &kTwoDigits[2 * small], 2);
+      return at + 1 + static_cast<std::size_t>(small >= 10);
     }
     return std::to_chars(at, at + kNumberRoom, value).ptr;
   }

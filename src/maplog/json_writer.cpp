@@ -92,45 +92,73 @@ constexpr std::array<KeyFragment, kColumnCount> kThingKeys = [] {
 // Room for every key's full 16 bytes and a number, and the brace.
 constexpr std::size_t kThingsRoom = kColumnCount * (16 + StagedJson::kNumberRoom) + 1;
 
+// Room for a whole group but its ratio's digits: its things, its six other
+// numbers and every fixed piece of text (under 160 bytes).
+constexpr std::size_t kGroupRoom = kThingsRoom + 6 * StagedJson::kNumberRoom + 256;
+
 // The room made in a file's buffer for its level records at the first.
 constexpr std::size_t kLevelRecordsRoom = std::size_t{256} << 10;
 
-void appendThings(StagedJson& json, const GroupTally& tally) {
-  char*& at = json.room(kThingsRoom);
+// A text known when compiled, stored at `at` as one block of its size.
+template <std::size_t N>
+void put(char*& at, const char (&text)[N]) {
+  std::memcpy(at, text, N - 1);
+  at += N - 1;
+}
+
+void put(char*& at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  at += text.size();
+}
+
+void putNumber(char*& at, const std::optional<std::int64_t>& value) {
+  if (value) {
+    at = StagedJson::writeNumber(at, *value);
+  } else {
+    put(at, "null");
+  }
+}
+
+// A group's object, written in one run of stores with no check of room
+// between its pieces: the group holds nearly all of a record's bytes, and
+// its place is kept in a register rather than stored back at each piece.
+void appendGroup(StagedJson& json, const GroupFigures& group) {
+  // The ratio's digits are made first: their size is the one piece not
+  // known beforehand.
+  const std::optional<std::string> ratio = ratioDigits(group.derived);
+  char*& place = json.room(kGroupRoom + (ratio ? ratio->size() : 0));
+  char* at = place;
+  *at++ = '"';
+  put(at, groupName(group.group));
+  put(at, "\":{\"things\":");
+  const GroupTally& tally = group.tally;
   for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
     std::memcpy(at, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
     at += kThingKeys[c].size;
     at = StagedJson::writeNumber(at, tally.counts[c]);
   }
-  *at++ = '}';
-}
-
-void appendGroup(StagedJson& json, const GroupFigures& group) {
-  json.put('"');
-  json.text(groupName(group.group));
-  json.literal("\":{\"things\":");
-  appendThings(json, group.tally);
-  json.literal(",\"monsters\":");
-  json.number(monsterCount(group.tally));
-  json.literal(",\"health_percent\":");
-  json.number(group.derived.health);
-  json.literal(",\"armor_percent\":");
-  json.number(group.derived.armour);
-  json.literal(",\"monster_total\":");
-  json.number(monsterTotalOf(group.derived));
-  json.literal(",\"firepower_total\":");
-  json.number(firepowerTotalOf(group.derived));
-  json.literal(",\"ratio\":");
+  put(at, "},\"monsters\":");
+  at = StagedJson::writeNumber(at, monsterCount(tally));
+  put(at, ",\"health_percent\":");
+  at = StagedJson::writeNumber(at, group.derived.health);
+  put(at, ",\"armor_percent\":");
+  at = StagedJson::writeNumber(at, group.derived.armour);
+  put(at, ",\"monster_total\":");
+  putNumber(at, monsterTotalOf(group.derived));
+  put(at, ",\"firepower_total\":");
+  putNumber(at, firepowerTotalOf(group.derived));
+  put(at, ",\"ratio\":");
   // The report's own digits, unquoted: a JSON number that reads back as the
   // value the report shows.
-  if (const std::optional<std::string> ratio = ratioDigits(group.derived)) {
-    json.text(*ratio);
+  if (ratio) {
+    put(at, *ratio);
   } else {
-    json.literal("null");
+    put(at, "null");
   }
-  json.literal(",\"ratio_kind\":\"");
-  json.text(ratioKindName(group.derived.kind));
-  json.literal("\"}");
+  put(at, ",\"ratio_kind\":\"");
+  put(at, ratioKindName(group.derived.kind));
+  put(at, "\"}");
+  place = at;
 }
 
 // `"groups":{...},"linedefs":{...},"sectors":{...}`: a counted level's
