@@ -39,6 +39,10 @@ void appendJsonString(std::string& out, std::string_view bytes) {
   out.push_back('"');
 }
 
+char* StagedJson::writeLargeNumber(char* at, std::int64_t value) {
+  return std::to_chars(at, at + kNumberRoom, value).ptr;
+}
+
 void appendJsonNumber(std::string& out, std::int64_t value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);

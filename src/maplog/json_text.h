@@ -90,12 +90,15 @@ class StagedJson {
   // past the end returned, for the next piece to overwrite.
   static char* writeNumber(char* at, std::int64_t value) {
     const auto small = static_cast<std::uint64_t>(value);
-    if (small < 100) {
+    if (small < 100) [[likely]] {
       std::memcpy(at, &kTwoDigits[2 * small], 2);
       return at + 1 + static_cast<std::size_t>(small >= 10);
     }
-    return std::to_chars(at, at + kNumberRoom, value).ptr;
+    return writeLargeNumber(at, value);
   }
+  // The same for any number, out of line so that the short path above is
+  // small enough to be written in place at each of a record's numbers.
+  static char* writeLargeNumber(char* at, std::int64_t value);
   // For a run of pieces written by the caller without a check at each: the
   // place to write them, with at least `n` bytes (at most the buffer's) free
   // after it. The caller moves it past what it writes, never more than `n`.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "analysis/thing_table.h"
 #include "maplog/figure_fields.h"
@@ -99,6 +100,18 @@ constexpr std::size_t kGroupRoom = kThingsRoom + 6 * StagedJson::kNumberRoom + 2
 // The room made in a file's buffer for its level records at the first.
 constexpr std::size_t kLevelRecordsRoom = std::size_t{256} << 10;
 
+// The things object but its closing brace: the loop over the columns
+// unrolled when compiled, so that each key is one or two stores of bytes
+// known then (8 or 16 of them, the key's and the zeros after it, which the
+// number overwrites) and a size known then, with nothing read from the table.
+template <std::size_t... C>
+char* putThings(char* at, const GroupTally& tally, std::index_sequence<C...> /*columns*/) {
+  ((std::memcpy(at, kThingKeys[C].bytes.data(), kThingKeys[C].size <= 8 ? 8 : 16), at += kThingKeys[C].size,
+    at = StagedJson::writeNumber(at, tally.counts[C])),
+   ...);
+  return at;
+}
+
 // A text known when compiled, stored at `at` as one block of its size.
 template <std::size_t N>
 void put(char*& at, const char (&text)[N]) {
@@ -131,14 +144,9 @@ void appendGroup(StagedJson& json, const GroupFigures& group) {
   *at++ = '"';
   put(at, groupName(group.group));
   put(at, "\":{\"things\":");
-  const GroupTally& tally = group.tally;
-  for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
-    std::memcpy(at, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
-    at += kThingKeys[c].size;
-    at = StagedJson::writeNumber(at, tally.counts[c]);
-  }
+  at = putThings(at, group.tally, std::make_index_sequence<kColumnCount>{});
   put(at, "},\"monsters\":");
-  at = StagedJson::writeNumber(at, monsterCount(tally));
+  at = StagedJson::writeNumber(at, monsterCount(group.tally));
   put(at, ",\"health_percent\":");
   at = StagedJson::writeNumber(at, group.derived.health);
   put(at, ",\"armor_percent\":");
