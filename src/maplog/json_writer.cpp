@@ -7,6 +7,7 @@
 #include "analysis/thing_table.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_text.h"
+#include "maplog/ratio_text.h"
 #include "maplog/safe_text.h"
 
 namespace maplog {
@@ -137,8 +138,19 @@ void putNumber(char*& at, const std::optional<std::int64_t>& value) {
 // its place is kept in a register rather than stored back at each piece.
 void appendGroup(StagedJson& json, const GroupFigures& group) {
   // The ratio's digits are made first: their size is the one piece not
-  // known beforehand.
-  const std::optional<std::string> ratio = ratioDigits(group.derived);
+  // known beforehand. Nearly every ratio has them from the fast path, here
+  // with no string made; ratioDigits gives the rest.
+  std::optional<std::string_view> ratio;
+  char digits[kRatioDigitsRoom];
+  std::optional<std::string> slowDigits;
+  if (group.derived.kind == RatioKind::Ratio) {
+    const std::string_view fast = fourDecimalDigits(group.derived.ratio, digits);
+    if (!fast.empty()) {
+      ratio = fast;
+    } else if ((slowDigits = ratioDigits(group.derived))) {
+      ratio = *slowDigits;
+    }
+  }
   char*& place = json.room(kGroupRoom + (ratio ? ratio->size() : 0));
   char* at = place;
   *at++ = '"';
