@@ -186,6 +186,47 @@ TEST(JsonWriter, EachGroupsFiguresReadBack) {
   }
 }
 
+// Counts are written two digits at a time below 100 and by the library
+// above: every column at one of the edges between those ways and widths,
+// with the same edges in the level's other numbers.
+TEST(JsonWriter, CountsOfEveryWidthReadBack) {
+  constexpr std::int64_t kEdges[] = {0, 1, 9, 10, 11, 42, 98, 99, 100, 101, 999, 1000, 65535, kHuge};
+  GroupFigures group = groupOf(Group::Medium, {});
+  for (std::size_t c = 0; c < group.tally.counts.size(); ++c) group.tally.counts[c] = kEdges[c % std::size(kEdges)];
+  group.derived = deriveFigures(group.tally);
+  LevelFigures level = levelOf("MAP07", {group});
+  level.linedefs.exits = 9;
+  level.linedefs.secretExits = 10;
+  level.linedefs.crushers = 99;
+  level.linedefs.teleporters = 100;
+  level.sectors.ends = 0;
+  level.sectors.secrets = 1000;
+  level.sectors.damageAreas = 101;
+  level.rejectBytes = 98;
+  const std::string lines = jsonOf(fileOf("edges.wad", {level}));
+  const std::vector<json> records = recordsOf(lines);
+  ASSERT_EQ(records.size(), 2U);
+  const json& things = records[1]["groups"]["medium"]["things"];
+  ASSERT_EQ(things.size(), 59U);
+  std::string expected;
+  for (std::size_t c = 0; c < kThingColumns.size(); ++c) {
+    EXPECT_EQ(things[std::string(kThingColumns[c].name)].get<std::int64_t>(), group.tally.counts[c]);
+    expected += (c == 0 ? "{\"" : ",\"") + std::string(kThingColumns[c].name) + "\":" +
+                std::to_string(group.tally.counts[c]);
+  }
+  EXPECT_NE(lines.find("\"things\":" + expected + "},\"monsters\":"), std::string::npos) << lines;
+  const json& linedefs = records[1]["linedefs"];
+  EXPECT_EQ(linedefs["exits"], 9);
+  EXPECT_EQ(linedefs["secret_exits"], 10);
+  EXPECT_EQ(linedefs["crushers"], 99);
+  EXPECT_EQ(linedefs["teleporters"], 100);
+  const json& sectors = records[1]["sectors"];
+  EXPECT_EQ(sectors["ends"], 0);
+  EXPECT_EQ(sectors["secrets"], 1000);
+  EXPECT_EQ(sectors["damage_areas"], 101);
+  EXPECT_EQ(records[1]["reject_bytes"], 98);
+}
+
 TEST(JsonWriter, GroupsStandInTheirOrderWithTheirNames) {
   const std::vector<json> records = recordsOf(jsonOf(fileOf(
       "a.wad", {levelOf("E1M1", {groupOf(Group::Easy, {{Column::IMP, 1}}), groupOf(Group::Medium, {{Column::IMP, 2}}),
