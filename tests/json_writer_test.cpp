@@ -186,11 +186,11 @@ TEST(JsonWriter, EachGroupsFiguresReadBack) {
   }
 }
 
-// Counts are written two digits at a time below 100 and by the library
+// Numbers are written from tables of digit pairs below 10,000 and by the library
 // above: every column at one of the edges between those ways and widths,
 // with the same edges in the level's other numbers.
 TEST(JsonWriter, CountsOfEveryWidthReadBack) {
-  constexpr std::int64_t kEdges[] = {0, 1, 9, 10, 11, 42, 98, 99, 100, 101, 999, 1000, 65535, kHuge};
+  constexpr std::int64_t kEdges[] = {0, 1, 9, 10, 11, 42, 98, 99, 100, 101, 999, 1000, 9999, 10000, 65535, kHuge};
   GroupFigures group = groupOf(Group::Medium, {});
   for (std::size_t c = 0; c < group.tally.counts.size(); ++c) group.tally.counts[c] = kEdges[c % std::size(kEdges)];
   group.derived = deriveFigures(group.tally);
@@ -202,7 +202,7 @@ TEST(JsonWriter, CountsOfEveryWidthReadBack) {
   level.sectors.ends = 0;
   level.sectors.secrets = 1000;
   level.sectors.damageAreas = 101;
-  level.rejectBytes = 98;
+  level.rejectBytes = 9999;
   const std::string lines = jsonOf(fileOf("edges.wad", {level}));
   const std::vector<json> records = recordsOf(lines);
   ASSERT_EQ(records.size(), 2U);
@@ -224,7 +224,7 @@ TEST(JsonWriter, CountsOfEveryWidthReadBack) {
   EXPECT_EQ(sectors["ends"], 0);
   EXPECT_EQ(sectors["secrets"], 1000);
   EXPECT_EQ(sectors["damage_areas"], 101);
-  EXPECT_EQ(records[1]["reject_bytes"], 98);
+  EXPECT_EQ(records[1]["reject_bytes"], 9999);
 }
 
 TEST(JsonWriter, GroupsStandInTheirOrderWithTheirNames) {

@@ -40,7 +40,18 @@ void appendJsonString(std::string& out, std::string_view bytes) {
 }
 
 char* StagedJson::writeLargeNumber(char* at, std::int64_t value) {
-  return std::to_chars(at, at + kNumberRoom, value).ptr;
+  const auto small = static_cast<std::uint64_t>(value);
+  if (small >= 10000) return std::to_chars(at, at + kNumberRoom, value).ptr;
+  const std::uint64_t high = small / 100;
+  const std::uint64_t low = small % 100;
+  if (high < 10) {
+    *at = static_cast<char>('0' + high);
+    std::memcpy(at + 1, &kDigitPairs[2 * low], 2);
+    return at + 3;
+  }
+  std::memcpy(at, &kDigitPairs[2 * high], 2);
+  std::memcpy(at + 2, &kDigitPairs[2 * low], 2);
+  return at + 4;
 }
 
 void appendJsonNumber(std::string& out, std::int64_t value) {

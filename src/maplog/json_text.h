@@ -27,20 +27,24 @@ inline void appendJsonKey(std::string& out, std::string_view key) {
   out.append("\":");
 }
 
+// Two bytes for each number below 100: "00" to "99" when `lead` is set,
+// else a number below 10 as its digit and a spare byte.
+constexpr std::array<char, 200> jsonDigitPairs(bool lead) {
+  std::array<char, 200> digits{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    digits[2 * n] = static_cast<char>('0' + (n < 10 && !lead ? n : n / 10));
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}
+
 // JSON bytes gathered in a buffer of its own and appended to a string in
 // large pieces (when the buffer is full, when the string is asked for, and
 // at the end), so that the many short pieces of a record are each one copy,
 // with no check of the string's capacity and no room made ahead of them.
 class StagedJson {
-  // "0?" to "99": a number below 10 as its digit and a spare byte.
-  static constexpr std::array<char, 200> kTwoDigits = [] {
-    std::array<char, 200> digits{};
-    for (std::size_t n = 0; n < 100; ++n) {
-      digits[2 * n] = static_cast<char>(n < 10 ? '0' + n : '0' + n / 10);
-      digits[2 * n + 1] = static_cast<char>('0' + n % 10);
-    }
-    return digits;
-  }();
+  static constexpr std::array<char, 200> kDigitPairs = jsonDigitPairs(true);
+  static constexpr std::array<char, 200> kShortDigits = jsonDigitPairs(false);
 
  public:
   static constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
@@ -91,13 +95,14 @@ class StagedJson {
   static char* writeNumber(char* at, std::int64_t value) {
     const auto small = static_cast<std::uint64_t>(value);
     if (small < 100) [[likely]] {
-      std::memcpy(at, &kTwoDigits[2 * small], 2);
+      std::memcpy(at, &kShortDigits[2 * small], 2);
       return at + 1 + static_cast<std::size_t>(small >= 10);
     }
     return writeLargeNumber(at, value);
   }
   // The same for any number, out of line so that the short path above is
-  // small enough to be written in place at each of a record's numbers.
+  // small enough to be written in place at each of a record's numbers;
+  // below 10,000 (the percentages and totals) two pairs.
   static char* writeLargeNumber(char* at, std::int64_t value);
   // For a run of pieces written by the caller without a check at each: the
   // place to write them, with at least `n` bytes (at most the buffer's) free
