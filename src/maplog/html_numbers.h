@@ -35,6 +35,11 @@ constexpr std::array<char, 40000> fourDigits() {
   return digits;
 }
 inline constexpr std::array<char, 40000> kFourDigits = fourDigits();
+// By the index of a number's highest bit (0 for 0 and 1, up to 13 below
+// 10,000): its digits when it is at least the power of ten in that width
+// (1 where the width holds none, so the test never takes one away).
+inline constexpr std::array<std::uint8_t, 14> kWidthDigits{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5};
+inline constexpr std::array<std::uint16_t, 14> kWidthPowers{0, 0, 0, 10, 0, 0, 100, 0, 0, 1000, 0, 0, 0, 10000};
 }  // namespace detail
 
 // Writes v in decimal at `at` (a minus sign when negative) and returns the end.
@@ -100,7 +105,10 @@ inline char* putCoordinate(char* at, int v) {
     std::memcpy(at + 1, &detail::kFourDigits[4 * (u % 10000)], 4);
     return at + 5;
   }
-  const std::size_t n = 1 + (u >= 10 ? 1 : 0) + (u >= 100 ? 1 : 0) + (u >= 1000 ? 1 : 0);
+  // The digits of 0 to 9999 from the number's bit width: a width holds at
+  // most one power of ten, below which it has a digit fewer.
+  const int width = 31 - __builtin_clz(u | 1U);
+  const std::size_t n = detail::kWidthDigits[width] - (u < detail::kWidthPowers[width] ? 1 : 0);
   std::memcpy(at, &detail::kFourDigits[4 * u + 4 - n], 4);
   return at + n;
 }

@@ -39,6 +39,9 @@ class ElementText {
   char* at_ = buffer_;
 };
 
+// The longest thing head an ElementText holds.
+constexpr std::size_t kMaxThingHead = 512;
+
 // The paths of a drawing in the order they are drawn: marks under the
 // lines, two-sided lines under one-sided ones, specials on top.
 constexpr std::size_t kPathCount = kLineClassCount + 2;
@@ -49,10 +52,25 @@ constexpr std::size_t kSecretSectorPath = 0;
 constexpr std::size_t kDamagingFloorPath = 1;
 constexpr std::array<std::size_t, kLineClassCount> kClassPaths{3, 2, 4, 5, 6, 7};
 
-// The paths a line goes into, one bit each by the order above.
+// The paths a line goes into, one bit each by the order above, by its class
+// and its two marks (index: class times 4, secret sector 2, damaging floor 1).
+constexpr std::size_t kLinePathIndexes = std::size_t{kLineClassCount} * 4;
+constexpr std::array<std::uint8_t, kLinePathIndexes> linePaths() {
+  std::array<std::uint8_t, kLinePathIndexes> paths{};
+  for (std::size_t c = 0; c < std::size_t{kLineClassCount}; ++c) {
+    for (std::size_t marks = 0; marks < 4; ++marks) {
+      paths[c * 4 + marks] = static_cast<std::uint8_t>((1U << kClassPaths[c]) |
+                                                       ((marks & 2U) != 0 ? 1U << kSecretSectorPath : 0U) |
+                                                       ((marks & 1U) != 0 ? 1U << kDamagingFloorPath : 0U));
+    }
+  }
+  return paths;
+}
+constexpr std::array<std::uint8_t, kLinePathIndexes> kLinePaths = linePaths();
+
 unsigned pathsOf(const DrawnLine& l) {
-  return (1U << kClassPaths[static_cast<std::size_t>(l.lineClass)]) | (l.secretSector ? 1U << kSecretSectorPath : 0U) |
-         (l.damagingFloor ? 1U << kDamagingFloorPath : 0U);
+  return kLinePaths[static_cast<std::size_t>(l.lineClass) * 4 + (l.secretSector ? 2U : 0U) +
+                    (l.damagingFloor ? 1U : 0U)];
 }
 
 // Each vertex's place as a path writes it ("x y" with y flipped, a blank
@@ -91,8 +109,13 @@ struct PathText {
   void put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
 };
 
+// A vertex's place as one number, its two coordinates' bytes as they lie:
+// two vertexes have the same key exactly when they have the same place.
+static_assert(sizeof(DrawnVertex) == 4);
 std::uint64_t placeKey(const DrawnVertex& v) {
-  return (std::uint64_t{static_cast<std::uint16_t>(v.x)} << 16) | static_cast<std::uint16_t>(v.y);
+  std::uint32_t key = 0;
+  std::memcpy(&key, &v, sizeof key);
+  return key;
 }
 
 // Every path element of the lines, in one pass over them: each path is
@@ -255,22 +278,29 @@ void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
   // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
   constexpr std::string_view kBetween = "\" y=\"";
   constexpr std::string_view kEnd = "\"/></g>";
-  char tail[64];
-  char* at = putCoordinate(tail, t.x);
+  // Made whole in one buffer and appended once: a page has thousands.
+  char text[kMaxThingHead + 64];
+  const std::size_t headBytes = std::min(head.size(), kMaxThingHead);
+  std::memcpy(text, head.data(), headBytes);
+  char* at = putCoordinate(text + headBytes, t.x);
   at = std::copy(kBetween.begin(), kBetween.end(), at);
   at = putCoordinate(at, -static_cast<int>(t.y));
   at = std::copy(kEnd.begin(), kEnd.end(), at);
-  out.append(head);
-  out.append(tail, static_cast<std::size_t>(at - tail));
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 }  // namespace
+
+// Far more than most levels need, taken at once: memory is only committed
+// where it is written, so a small level touches a few pages of it, and a
+// file's levels do not each move the paths into a larger, fresh room.
+constexpr std::size_t kInitialScratchBytes = std::size_t{1} << 20;
 
 char* SvgScratch::room(std::size_t bytes) {
   if (bytes > capacity_) {
     // Left uninitialised: only bytes written are read. Grown at least
     // twofold, so that a file's levels make it only a few times.
-    const std::size_t capacity = std::max(bytes, 2 * capacity_);
+    const std::size_t capacity = std::max({bytes, 2 * capacity_, kInitialScratchBytes});
     bytes_.reset();
     bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
     capacity_ = capacity;

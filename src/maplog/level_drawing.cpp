@@ -35,15 +35,35 @@ constexpr std::array<ThingKind, kColumnCount> thingKinds() {
 }
 constexpr std::array<ThingKind, kColumnCount> kThingKinds = thingKinds();
 
-LineClass classOf(const MapLinedef& line) {
-  switch (lineSpecialClass(static_cast<std::uint8_t>(line.special & 0xFFU))) {
-    case LineSpecialClass::Exit: return LineClass::Exit;
-    case LineSpecialClass::SecretExit: return LineClass::SecretExit;
-    case LineSpecialClass::Teleporter: return LineClass::Teleporter;
-    case LineSpecialClass::Crusher: return LineClass::Crusher;
-    case LineSpecialClass::None: break;
+// Each low special byte's line class, or OneSided where the line's sides
+// decide: looked up once per line, without a call into the tallies' table.
+struct SpecialLineClasses {
+  std::array<LineClass, 256> ofSpecial{};
+  std::array<bool, 256> bySides{};
+};
+
+SpecialLineClasses specialLineClasses() {
+  SpecialLineClasses t;
+  for (unsigned s = 0; s < 256; ++s) {
+    t.bySides[s] = false;
+    switch (lineSpecialClass(static_cast<std::uint8_t>(s))) {
+      case LineSpecialClass::Exit: t.ofSpecial[s] = LineClass::Exit; break;
+      case LineSpecialClass::SecretExit: t.ofSpecial[s] = LineClass::SecretExit; break;
+      case LineSpecialClass::Teleporter: t.ofSpecial[s] = LineClass::Teleporter; break;
+      case LineSpecialClass::Crusher: t.ofSpecial[s] = LineClass::Crusher; break;
+      case LineSpecialClass::None:
+        t.ofSpecial[s] = LineClass::OneSided;
+        t.bySides[s] = true;
+        break;
+    }
   }
-  return (line.flags & kTwoSidedFlag) != 0 ? LineClass::TwoSided : LineClass::OneSided;
+  return t;
+}
+
+LineClass classOf(const SpecialLineClasses& classes, std::uint16_t flags, std::uint16_t special) {
+  const auto s = static_cast<std::uint8_t>(special & 0xFFU);
+  if (!classes.bySides[s]) return classes.ofSpecial[s];
+  return (flags & kTwoSidedFlag) != 0 ? LineClass::TwoSided : LineClass::OneSided;
 }
 
 std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(readU16(p)); }
@@ -141,28 +161,26 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* const sideMarks = sideMarks_.data();
   // None for no side, or a side past the end of its lump.
   const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
-  const std::size_t first = drawing_.lines.size();
-  drawing_.lines.resize(first + lineCount);
-  DrawnLine* const lines = drawing_.lines.data();
-  std::size_t kept = first;
+  static const SpecialLineClasses classes = specialLineClasses();
+  std::vector<DrawnLine>& lines = drawing_.lines;
+  lines.reserve(lines.size() + lineCount);
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
     const std::uint16_t v2 = readU16(r + L::kEndVertex);
-    if (v1 >= vertexCount || v2 >= vertexCount) continue;
-    DrawnLine& d = lines[kept++];
+    if (v1 >= vertexCount || v2 >= vertexCount) {
+      ++linesLeftOut_;
+      continue;
+    }
+    DrawnLine d;
     d.v1 = v1;
     d.v2 = v2;
-    MapLinedef line;
-    line.flags = readU16(r + L::kFlags);
-    line.special = readU16(r + L::kSpecial);
-    d.lineClass = classOf(line);
+    d.lineClass = classOf(classes, readU16(r + L::kFlags), readU16(r + L::kSpecial));
     const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
     d.secretSector = (marks & kFacesSecret) != 0;
     d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
+    lines.push_back(d);
   }
-  linesLeftOut_ += first + lineCount - kept;
-  drawing_.lines.resize(kept);
 }
 
 void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {
