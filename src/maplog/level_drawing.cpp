@@ -136,18 +136,25 @@ void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes) {
   const std::size_t first = drawing_.vertexes.size();
   drawing_.vertexes.resize(first + count);
   DrawnVertex* const vertexes = drawing_.vertexes.data() + first;
+  DrawingBounds& b = drawing_.bounds;
+  if (first == 0) {
+    const std::int16_t x = readS16(bytes.data() + VertexRecord::kX);
+    const std::int16_t y = readS16(bytes.data() + VertexRecord::kY);
+    b = {x, y, x, y};
+  }
+  // The bounds kept in locals as the vertexes are placed, in one pass.
+  std::int16_t minX = b.minX, minY = b.minY, maxX = b.maxX, maxY = b.maxY;
   for (std::size_t v = 0; v < count; ++v) {
     const std::uint8_t* r = bytes.data() + v * VertexRecord::kSize;
-    vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
+    const std::int16_t x = readS16(r + VertexRecord::kX);
+    const std::int16_t y = readS16(r + VertexRecord::kY);
+    vertexes[v] = {x, y};
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
   }
-  DrawingBounds& b = drawing_.bounds;
-  if (first == 0) b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
-  for (std::size_t v = 0; v < count; ++v) {
-    b.minX = std::min(b.minX, vertexes[v].x);
-    b.minY = std::min(b.minY, vertexes[v].y);
-    b.maxX = std::max(b.maxX, vertexes[v].x);
-    b.maxY = std::max(b.maxY, vertexes[v].y);
-  }
+  b = {minX, minY, maxX, maxY};
 }
 
 void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
