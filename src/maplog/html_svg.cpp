@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "maplog/html_numbers.h"
@@ -86,7 +87,7 @@ constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 by
 constexpr std::size_t kMaxLineBytes = 1 + 2 * 12 + 1;
 constexpr std::size_t kSlotOverrun = kPlaceSlot;
 
-void writePlaces(char* slots, const std::vector<DrawnVertex>& vertexes) {
+void writePlaces(char* slots, std::span<const DrawnVertex> vertexes) {
   for (const DrawnVertex& v : vertexes) {
     const int y = -static_cast<int>(v.y);
     char* at = putCoordinate(slots, v.x);
@@ -127,11 +128,15 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   constexpr std::string_view kClose = "\"/>";
   const std::vector<DrawnLine>& lines = drawing.lines;
   std::array<std::size_t, kPathCount> counts{};
+  // Places are written only up to the last vertex a line names: the node
+  // builder's vertexes, which no line names, come after the lines' own.
+  std::size_t placed = 0;
   for (const DrawnLine& l : lines) {
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1)
       ++counts[static_cast<std::size_t>(std::countr_zero(bits))];
+    placed = std::max(placed, std::size_t{std::max(l.v1, l.v2)} + 1);
   }
-  const std::size_t placesBytes = drawing.vertexes.size() * kPlaceSlot;
+  const std::size_t placesBytes = placed * kPlaceSlot;
   std::array<std::size_t, kPathCount> offsets{};
   std::size_t bound = placesBytes;
   for (std::size_t k = 0; k < kPathCount; ++k) {
@@ -142,7 +147,7 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     }
   }
   char* const base = scratch.room(bound);
-  writePlaces(base, drawing.vertexes);
+  writePlaces(base, std::span<const DrawnVertex>(drawing.vertexes).first(placed));
   std::array<PathText, kPathCount> paths;
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
