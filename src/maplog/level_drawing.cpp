@@ -72,24 +72,49 @@ std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(r
 constexpr std::uint8_t kFacesSecret = 1;
 constexpr std::uint8_t kFacesDamagingFloor = 2;
 
+// The groups that count a thing under each multiplayer answer, by its
+// flags' low byte: made once from the tally's own rule.
+struct FlagGroups {
+  std::uint8_t single = 0;
+  std::uint8_t multiplayer = 0;
+};
+
+constexpr std::array<FlagGroups, 256> flagGroups() {
+  std::array<FlagGroups, 256> groups{};
+  for (unsigned f = 0; f < 256; ++f) {
+    const auto flags = static_cast<std::uint8_t>(f);
+    for (Group g : kGroups) {
+      if (groupCountsThing(flags, g, false)) groups[f].single |= groupBit(g);
+      if (groupCountsThing(flags, g, true)) groups[f].multiplayer |= groupBit(g);
+    }
+  }
+  return groups;
+}
+constexpr std::array<FlagGroups, 256> kFlagGroups = flagGroups();
+
 void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out) {
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
-  for (const MapThing& t : decodeThings(bytes)) {
-    const std::uint8_t slot = slots[t.type];
+  // Fields read where they lie, a part record counted as the decoders count
+  // it (its flags' low byte is all the drawing reads of them).
+  using R = ThingRecord;
+  const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* r = bytes.data() + i * R::kSize;
+    const std::uint16_t type = readU16(r + R::kType);
+    const std::uint8_t slot = slots[type];
     if (slot == 0) continue;  // a type no column counts
+    const FlagGroups groups = kFlagGroups[r[R::kFlags]];
+    if (groups.multiplayer == 0) continue;
     DrawnThing d;
-    d.x = t.x;
-    d.y = t.y;
-    d.angle = t.angle;
-    d.type = t.type;
+    d.x = readS16(r + R::kX);
+    d.y = readS16(r + R::kY);
+    d.angle = readU16(r + R::kAngle);
+    d.type = type;
     d.column = kThingColumns[slot - 1U].column;
     d.kind = kThingKinds[slot - 1U];
-    const auto flags = static_cast<std::uint8_t>(t.flags & 0xFFU);
-    for (Group g : kGroups) {
-      if (groupCountsThing(flags, g, false)) d.singleGroups |= groupBit(g);
-      if (groupCountsThing(flags, g, true)) d.multiplayerGroups |= groupBit(g);
-    }
-    if (d.multiplayerGroups != 0) out.push_back(d);
+    d.singleGroups = groups.single;
+    d.multiplayerGroups = groups.multiplayer;
+    out.push_back(d);
   }
 }
 
