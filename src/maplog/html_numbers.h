@@ -35,11 +35,14 @@ constexpr std::array<char, 40000> fourDigits() {
   return digits;
 }
 inline constexpr std::array<char, 40000> kFourDigits = fourDigits();
-// By the index of a number's highest bit (0 for 0 and 1, up to 13 below
-// 10,000): its digits when it is at least the power of ten in that width
-// (1 where the width holds none, so the test never takes one away).
-inline constexpr std::array<std::uint8_t, 14> kWidthDigits{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5};
-inline constexpr std::array<std::uint16_t, 14> kWidthPowers{0, 0, 0, 10, 0, 0, 100, 0, 0, 1000, 0, 0, 0, 10000};
+// The digits of 0 to 9999, looked up: one load where counting them takes a
+// few compares, for a number the page writes for every vertex.
+constexpr std::array<std::uint8_t, 10000> digitCounts() {
+  std::array<std::uint8_t, 10000> counts{};
+  for (std::size_t i = 0; i < counts.size(); ++i) counts[i] = i < 10 ? 1 : i < 100 ? 2 : i < 1000 ? 3 : 4;
+  return counts;
+}
+inline constexpr std::array<std::uint8_t, 10000> kDigitCounts = digitCounts();
 }  // namespace detail
 
 // Writes v in decimal at `at` (a minus sign when negative) and returns the end.
@@ -105,10 +108,7 @@ inline char* putCoordinate(char* at, int v) {
     std::memcpy(at + 1, &detail::kFourDigits[4 * (u % 10000)], 4);
     return at + 5;
   }
-  // The digits of 0 to 9999 from the number's bit width: a width holds at
-  // most one power of ten, below which it has a digit fewer.
-  const int width = 31 - __builtin_clz(u | 1U);
-  const std::size_t n = detail::kWidthDigits[width] - (u < detail::kWidthPowers[width] ? 1 : 0);
+  const std::size_t n = detail::kDigitCounts[u];
   std::memcpy(at, &detail::kFourDigits[4 * u + 4 - n], 4);
   return at + n;
 }
