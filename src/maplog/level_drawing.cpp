@@ -35,35 +35,25 @@ constexpr std::array<ThingKind, kColumnCount> thingKinds() {
 }
 constexpr std::array<ThingKind, kColumnCount> kThingKinds = thingKinds();
 
-// Each low special byte's line class, or OneSided where the line's sides
-// decide: looked up once per line, without a call into the tallies' table.
-struct SpecialLineClasses {
-  std::array<LineClass, 256> ofSpecial{};
-  std::array<bool, 256> bySides{};
-};
-
-SpecialLineClasses specialLineClasses() {
-  SpecialLineClasses t;
+// Each line's class by its special's low byte and its two-sided flag (index:
+// the byte times 2, plus 1 when two-sided), made once from the tallies' table:
+// a special the linedef figures count wins over the sides.
+std::array<LineClass, 512> lineClasses() {
+  std::array<LineClass, 512> classes{};
   for (unsigned s = 0; s < 256; ++s) {
-    t.bySides[s] = false;
-    switch (lineSpecialClass(static_cast<std::uint8_t>(s))) {
-      case LineSpecialClass::Exit: t.ofSpecial[s] = LineClass::Exit; break;
-      case LineSpecialClass::SecretExit: t.ofSpecial[s] = LineClass::SecretExit; break;
-      case LineSpecialClass::Teleporter: t.ofSpecial[s] = LineClass::Teleporter; break;
-      case LineSpecialClass::Crusher: t.ofSpecial[s] = LineClass::Crusher; break;
-      case LineSpecialClass::None:
-        t.ofSpecial[s] = LineClass::OneSided;
-        t.bySides[s] = true;
-        break;
+    for (unsigned twoSided = 0; twoSided < 2; ++twoSided) {
+      LineClass c = twoSided != 0 ? LineClass::TwoSided : LineClass::OneSided;
+      switch (lineSpecialClass(static_cast<std::uint8_t>(s))) {
+        case LineSpecialClass::Exit: c = LineClass::Exit; break;
+        case LineSpecialClass::SecretExit: c = LineClass::SecretExit; break;
+        case LineSpecialClass::Teleporter: c = LineClass::Teleporter; break;
+        case LineSpecialClass::Crusher: c = LineClass::Crusher; break;
+        case LineSpecialClass::None: break;
+      }
+      classes[s * 2 + twoSided] = c;
     }
   }
-  return t;
-}
-
-LineClass classOf(const SpecialLineClasses& classes, std::uint16_t flags, std::uint16_t special) {
-  const auto s = static_cast<std::uint8_t>(special & 0xFFU);
-  if (!classes.bySides[s]) return classes.ofSpecial[s];
-  return (flags & kTwoSidedFlag) != 0 ? LineClass::TwoSided : LineClass::OneSided;
+  return classes;
 }
 
 std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(readU16(p)); }
@@ -193,7 +183,7 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* const sideMarks = sideMarks_.data();
   // None for no side, or a side past the end of its lump.
   const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
-  static const SpecialLineClasses classes = specialLineClasses();
+  static const std::array<LineClass, 512> classes = lineClasses();
   std::vector<DrawnLine>& lines = drawing_.lines;
   lines.reserve(lines.size() + lineCount);
   for (std::size_t i = 0; i < lineCount; ++i) {
@@ -207,7 +197,8 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
     DrawnLine d;
     d.v1 = v1;
     d.v2 = v2;
-    d.lineClass = classOf(classes, readU16(r + L::kFlags), readU16(r + L::kSpecial));
+    const std::size_t twoSided = (readU16(r + L::kFlags) & kTwoSidedFlag) != 0 ? 1 : 0;
+    d.lineClass = classes[std::size_t{r[L::kSpecial]} * 2 + twoSided];
     const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
     d.secretSector = (marks & kFacesSecret) != 0;
     d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
