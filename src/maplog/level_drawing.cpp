@@ -121,14 +121,17 @@ void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
   const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
   const std::size_t first = sectorMarks_.size();
   sectorMarks_.resize(first + count);
+  std::uint8_t* const sectorMarks = sectorMarks_.data() + first;
+  std::uint8_t any = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
     const std::uint8_t marks = c == SectorSpecialClass::Secret          ? kFacesSecret
                                : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
                                                                         : 0;
-    sectorMarks_[first + i] = marks;
-    anySectorMarks_ = anySectorMarks_ || marks != 0;
+    sectorMarks[i] = marks;
+    any |= marks;
   }
+  anySectorMarks_ = anySectorMarks_ || any != 0;
 }
 
 void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
@@ -137,10 +140,16 @@ void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
   const std::size_t count = bytes.size() / SidedefRecord::kSize;
   const std::size_t first = sideMarks_.size();
   sideMarks_.resize(first + count);
+  // Held in locals: a store of a byte may alias anything, so the vectors'
+  // own fields would be read again for every side.
+  const std::uint8_t* const sectorMarks = sectorMarks_.data();
+  const std::size_t sectorCount = sectorMarks_.size();
+  std::uint8_t* const sideMarks = sideMarks_.data() + first;
+  const std::uint8_t* const records = bytes.data();
   for (std::size_t i = 0; i < count; ++i) {
     // A sector number past the SECTORS lump marks nothing.
-    const std::uint16_t sector = readU16(bytes.data() + i * SidedefRecord::kSize + SidedefRecord::kSector);
-    sideMarks_[first + i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
+    const std::uint16_t sector = readU16(records + i * SidedefRecord::kSize + SidedefRecord::kSector);
+    sideMarks[i] = sector < sectorCount ? sectorMarks[sector] : 0;
   }
 }
 
