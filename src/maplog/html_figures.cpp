@@ -99,7 +99,9 @@ void appendFiguresTable(std::string& out, const LevelFigures& level, bool groups
     // Boss things that count only with multiplayer items make ends, so the
     // sector figures follow the answer too.
     const SectorTally& sectors = multiplayer == groupsMultiplayer ? level.sectors : level.otherAnswerSectors;
-    for (Group g : kGroups) figuresRow(out, level, nameCell, sectors, g, findGroup(level, g, multiplayer, groupsMultiplayer));
+    for (Group g : kGroups) {
+      figuresRow(out, level, nameCell, sectors, g, findGroup(level, g, multiplayer, groupsMultiplayer));
+    }
     out += "</tbody>";
   }
   out += "</table>";

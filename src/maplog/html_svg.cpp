@@ -13,6 +13,10 @@
 namespace maplog {
 namespace {
 
+// The longest thing head (its element's text up to its place) that an
+// ElementText holds.
+constexpr std::size_t kMaxThingHead = 512;
+
 // One element's text made in place and appended at once: a level has
 // thousands of things, and a string append per field would cost more than
 // the rest of the page. Long enough for any thing element (its texts come
@@ -36,12 +40,9 @@ class ElementText {
 
  private:
   char* end() { return buffer_ + sizeof buffer_; }
-  char buffer_[512];
+  char buffer_[kMaxThingHead];
   char* at_ = buffer_;
 };
-
-// The longest thing head an ElementText holds.
-constexpr std::size_t kMaxThingHead = 512;
 
 // The paths of a drawing in the order they are drawn: marks under the
 // lines, two-sided lines under one-sided ones, specials on top.
@@ -60,9 +61,9 @@ constexpr std::array<std::uint8_t, kLinePathIndexes> linePaths() {
   std::array<std::uint8_t, kLinePathIndexes> paths{};
   for (std::size_t c = 0; c < std::size_t{kLineClassCount}; ++c) {
     for (std::size_t marks = 0; marks < 4; ++marks) {
-      paths[c * 4 + marks] = static_cast<std::uint8_t>((1U << kClassPaths[c]) |
-                                                       ((marks & 2U) != 0 ? 1U << kSecretSectorPath : 0U) |
-                                                       ((marks & 1U) != 0 ? 1U << kDamagingFloorPath : 0U));
+      paths[c * 4 + marks] =
+          static_cast<std::uint8_t>((1U << kClassPaths[c]) | ((marks & 2U) != 0 ? 1U << kSecretSectorPath : 0U) |
+                                    ((marks & 1U) != 0 ? 1U << kDamagingFloorPath : 0U));
     }
   }
   return paths;

@@ -37,7 +37,7 @@ struct DrawingReadBuffers {
   // than a piece), kDrawingReadPiece bytes at most, and a page either side
   // to place it in.
   std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t capacity = 0;  // the piece it has room for
+  std::size_t capacity = 0;           // the piece it has room for
   std::uint8_t* pageStart = nullptr;  // its first byte at the start of a page
 };
 
