@@ -452,6 +452,97 @@ TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentSta
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 1);
 }
 
+// The store enforces no foreign keys on its connection and does the schema's
+// cascades itself: after every kind of run (new files, files read again with
+// fewer levels, an error replacing figures and figures an error, members gone
+// from an archive, files gone from disk, a run cut off), no row refers to one
+// that is gone, and no row is left over under a reused row id.
+TEST_F(CatalogueStoreTest, EveryKindOfRunLeavesNoRowReferringToOneThatIsGone) {
+  const std::string a = present("a.wad");
+  const std::string b = present("b.wad");
+  const std::string bad = present("bad.wad");
+  const std::string zip = present("set.zip");
+  // A level with four groups and one extended group that counts differently.
+  const auto level = [](const char* name, std::int64_t imps) {
+    LevelFigures l = levelWithBothAnswers(name, imps);
+    l.extended = ExtendedFigures{{groupOf(Group::Easy, {{Column::IMP, imps + 7}})}, l.linedefs, l.sectors};
+    return l;
+  };
+  const auto wad = [&](const std::string& path, const std::string& sha1, int levels) {
+    std::vector<LevelFigures> all;
+    for (int i = 1; i <= levels; ++i) all.push_back(level(("MAP0" + std::to_string(i)).c_str(), i));
+    return wadOf(path, sha1, std::move(all));
+  };
+  const auto failed = [](const std::string& path) {
+    WadFigures f;
+    f.path = path;
+    f.error = "not a WAD file";
+    return f;
+  };
+  const auto storeZip = [&](CatalogueStore& store, std::int64_t size, const std::vector<const char*>& members) {
+    store.beginSource(statOf(zip, size, kOldMtime, true));
+    for (const char* name : members) {
+      WadFigures m = wad(zip, std::string(name) + std::to_string(size), 2);
+      m.member = name;
+      store.storeFile(m, false);
+    }
+    store.endSource();
+  };
+  struct Expected {
+    const char* run;
+    std::int64_t files, levels;  // each level: 4 groups and 1 extended group
+  };
+  const auto expectNoDanglingRows = [&](const Expected& e) {
+    SCOPED_TRACE(e.run);
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM files"), e.files);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), e.levels);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4 * e.levels);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM extended_groups_differing"), e.levels);
+    // Every level's rows are those of the file now stored: position 1 up.
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels l JOIN files f ON f.id = l.file"
+                              " WHERE l.position > (SELECT count(*) FROM levels k WHERE k.file = f.id)"),
+              0);
+  };
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf(a), wad(a, "a1", 3));
+    storeWad(store, statOf(bad), failed(bad));
+    storeZip(store, 900, {"m1.wad", "m2.wad", "m3.wad"});
+    storeWad(store, statOf(b), wad(b, "b1", 2));  // the last row ids, reused once deleted
+    store.finish(false, kRun1 + kSecond);
+  }
+  expectNoDanglingRows({"new", 6, 3 + 6 + 2});
+  {
+    CatalogueStore store(db, kRun2);
+    storeWad(store, statOf(b, 5000), wad(b, "b2", 1));      // fewer levels
+    storeWad(store, statOf(a, 5000), failed(a));            // an error in place of figures
+    storeWad(store, statOf(bad, 5000), wad(bad, "ok", 2));  // figures in place of an error
+    storeZip(store, 800, {"m3.wad"});                       // two members gone
+    store.finish(false, kRun2 + kSecond);
+  }
+  expectNoDanglingRows({"changed", 4, 1 + 2 + 2});
+  {
+    CatalogueOptions options;
+    options.batchFiles = 1;
+    CatalogueStore store(db, kRun3, options);
+    storeWad(store, statOf(b, 6000), wad(b, "b3", 3));
+    store.beginSource(statOf(zip, 700, kOldMtime, true));
+    WadFigures m = wad(zip, "m4", 1);
+    m.member = "m4.wad";
+    store.storeFile(m, false);
+  }  // cut off inside the archive: no endSource, no finish
+  expectNoDanglingRows({"cut off", 5, 3 + 2 + 2 + 1});
+  std::filesystem::remove(zip);
+  std::filesystem::remove(b);
+  {
+    CatalogueStore store(db, kRun3 + kSecond);
+    EXPECT_EQ(store.finish(false, kRun3 + 2 * kSecond).removedFiles, 3);
+  }
+  expectNoDanglingRows({"removed", 2, 2});
+}
+
 // The files a run meets are marked in the catalogue's connection, not kept in
 // memory, and the rest are looked at a chunk at a time: over more files than
 // one chunk, every file met stays (even one whose path names nothing now),

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "maplog/catalogue_schema.h"
@@ -75,14 +77,56 @@ std::string secondsText(double seconds) {
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 
+// The schema's cascades (sources to files to levels to groups), done by the
+// store: its connection does not enforce foreign keys, as checking them costs
+// every row it inserts, and its deletions are these alone. Each list deletes
+// the rows that refer to a row before that row, so no row is ever left
+// referring to one that is gone (PRAGMA foreign_key_check stays empty).
+constexpr std::string_view kDeleteFile[] = {  // ?1: files.id
+    "DELETE FROM extended_groups_differing WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
+    "DELETE FROM groups WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
+    "DELETE FROM levels WHERE file = ?1",
+    "DELETE FROM files WHERE id = ?1",
+};
+// The WADs of a file on disk (?1: sources.id) that the run (?2) did not store
+// again; the files' deletion last, whose changes count them.
+constexpr std::string_view kRemoveStale[] = {
+    "DELETE FROM extended_groups_differing WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1 AND f.run <> ?2)",
+    "DELETE FROM groups WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1 AND f.run <> ?2)",
+    "DELETE FROM levels WHERE file IN (SELECT id FROM files WHERE source = ?1 AND run <> ?2)",
+    "DELETE FROM files WHERE source = ?1 AND run <> ?2",
+};
+constexpr std::string_view kDeleteSource[] = {  // ?1: sources.id
+    "DELETE FROM extended_groups_differing WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",
+    "DELETE FROM groups WHERE level IN (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",
+    "DELETE FROM levels WHERE file IN (SELECT id FROM files WHERE source = ?1)",
+    "DELETE FROM files WHERE source = ?1",
+    "DELETE FROM sources WHERE id = ?1",
+};
+
+// Runs each deletion of a list with the same parameters.
+void runAll(std::vector<Statement>& deletions, std::int64_t first, std::optional<std::int64_t> second = {}) {
+  for (Statement& deletion : deletions) {
+    deletion.bind(1, first);
+    if (second) deletion.bind(2, *second);
+    deletion.run();
+  }
+}
+
 }  // namespace
 
 struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
-  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
-      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
-      deleteSource, markSeen, unseenSources;
+  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, insertFile, insertLevelStatement,
+      insertGroupStatement, insertExtendedGroupStatement, completeSource, countFiles, markSeen, unseenSources;
+  // The schema's ON DELETE CASCADE done by the store itself (its connection
+  // enforces no foreign keys), each a list of deletions run in order with
+  // the same parameters: the rows that refer to a row before the row.
+  std::vector<Statement> deleteFile, removeStale, deleteSource;
 
   void prepare() {
     lookupSource.emplace(
@@ -94,15 +138,18 @@ struct CatalogueStore::Impl {
     updateSource.emplace(db->prepare(
         "UPDATE sources SET path = ?2, kind = ?3, size = ?4, mtime_ns = ?5, run = ?6, complete = 0 WHERE id = ?1"));
     previousFile.emplace(db->prepare("SELECT id, sha1, error FROM files WHERE source = ?1 AND member_bytes = ?2"));
-    deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
+    const auto prepareAll = [&](std::vector<Statement>& statements, std::span<const std::string_view> sql) {
+      for (const std::string_view one : sql) statements.push_back(db->prepare(one));
+    };
+    prepareAll(deleteFile, kDeleteFile);
+    prepareAll(removeStale, kRemoveStale);
+    prepareAll(deleteSource, kDeleteSource);
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
-    removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
-    deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
     // catalogue (a temporary table, gone with the connection, in pages it
     // may spill to a temporary file) rather than in this program's memory,
@@ -262,7 +309,11 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     }
     // With the write-ahead log, NORMAL loses no committed transaction when the
     // program dies, only (after a power cut) the last few, never consistency.
-    impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    // Foreign keys are not enforced on this connection: the store deletes
+    // what refers to a row before the row itself (kDeleteFile and the others),
+    // and inserts rows only after those they refer to. The FOREIGN KEY
+    // clauses stay in the schema for other programs, as the CHECKs do.
+    impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF");
     // The CHECK constraints hold for every row this store writes (its names
     // come from constexpr tables): they stay in the schema for other writers
     // (a sqlite3 shell), but are not evaluated for each of ours.
@@ -422,7 +473,7 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
       previousError = !previous.isNull(2);
     }
     previous.reset();
-    if (existed) impl_->deleteFile->bind(1, previousId).run();  // its levels and groups go with it
+    if (existed) runAll(impl_->deleteFile, previousId);  // its levels and groups go with it
 
     const bool readable = !figures.error;
     Statement& file = *impl_->insertFile;
@@ -467,7 +518,7 @@ void CatalogueStore::endSource() {
   try {
     if (!sourceId_) throw std::logic_error("endSource without beginSource");
     beginBatchIfNeeded();
-    impl_->removeStale->bind(1, *sourceId_).bind(2, runId_).run();
+    runAll(impl_->removeStale, *sourceId_, runId_);
     summary_.removedFiles += impl_->db->changes();
     impl_->completeSource->bind(1, *sourceId_).run();
     sourceId_.reset();
@@ -505,7 +556,7 @@ CatalogueSummary CatalogueStore::finish(bool keepMissing, std::int64_t finishedN
           impl_->countFiles->step();
           summary_.removedFiles += impl_->countFiles->integer(0);
           impl_->countFiles->reset();
-          impl_->deleteSource->bind(1, id).run();
+          runAll(impl_->deleteSource, id);
           ++batchFiles_;
           commitIfDue(false);
         }
