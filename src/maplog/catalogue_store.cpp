@@ -77,6 +77,9 @@ std::string secondsText(double seconds) {
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 
+// The groups of a level counted for every skill group, in their order.
+constexpr Group kEveryGroup[] = {Group::Easy, Group::Medium, Group::Hard};
+
 // The schema's cascades (sources to files to levels to groups), done by the
 // store: its connection does not enforce foreign keys, as checking them costs
 // every row it inserts, and its deletions are these alone. Each list deletes
@@ -123,6 +126,11 @@ struct CatalogueStore::Impl {
   std::unique_ptr<Database> db;
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, insertFile, insertLevelStatement,
       insertGroupStatement, insertExtendedGroupStatement, completeSource, countFiles, markSeen, unseenSources;
+  // A counted level's six group rows (easy, medium and hard of the asked
+  // answer, then of the other) in one statement, for each asked answer: SQLite
+  // begins and ends one statement instead of six, and the keys are in its
+  // text, not bound.
+  std::optional<Statement> insertLevelGroups[2];
   // The schema's ON DELETE CASCADE done by the store itself (its connection
   // enforces no foreign keys), each a list of deletions run in order with
   // the same parameters: the rows that refer to a row before the row.
@@ -148,6 +156,13 @@ struct CatalogueStore::Impl {
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
+    for (const bool multiplayer : {false, true}) {
+      std::vector<GroupRowKey> keys;
+      for (const bool answer : {multiplayer, !multiplayer}) {
+        for (const Group group : kEveryGroup) keys.push_back({groupName(group), answer});
+      }
+      insertLevelGroups[multiplayer ? 1 : 0].emplace(db->prepare(insertGroupRowsSql(keys)));
+    }
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
@@ -169,9 +184,19 @@ struct CatalogueStore::Impl {
       insertLevel(fileId, position, level, multiplayer);
       if (!level.counted) continue;
       const std::int64_t levelId = db->lastInsertRowid();
-      Statement& groups = *insertGroupStatement;
-      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
-      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+      if (hasSixRowGroups(level)) {
+        Statement& groups = *insertLevelGroups[multiplayer ? 1 : 0];
+        int index = 0;
+        for (const GroupFigures& group : level.groups) index = bindGroupValues(groups, index, levelId, group, {});
+        for (const GroupFigures& group : level.otherAnswerGroups) {
+          index = bindGroupValues(groups, index, levelId, group, {});
+        }
+        groups.run();
+      } else {
+        Statement& groups = *insertGroupStatement;
+        for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
+        for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+      }
       // Extended groups only where they count differently; the view
       // extended_groups gives the report's rows for the rest.
       const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
@@ -230,20 +255,40 @@ struct CatalogueStore::Impl {
         .run();
   }
 
-  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
-    g.bind(1, levelId)
-        .bindStaticText(2, groupName(group.group))
-        .bind(3, std::int64_t{multiplayer ? 1 : 0})
-        .bind(4, monsterCount(group.tally))
-        .bind(5, group.derived.health)
-        .bind(6, group.derived.armour)
-        .bind(7, monsterTotalOf(group.derived))
-        .bind(8, firepowerTotalOf(group.derived))
-        .bindReal(9, catalogueRatio(group.derived))
-        .bindStaticText(10, ratioKindName(group.derived.kind));
+  // Whether the level's groups are the six rows of insertLevelGroups, in its order.
+  static bool hasSixRowGroups(const LevelFigures& level) {
+    const auto inOrder = [](const std::vector<GroupFigures>& groups) {
+      if (groups.size() != std::size(kEveryGroup)) return false;
+      for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].group != kEveryGroup[i]) return false;
+      }
+      return true;
+    };
+    return inOrder(level.groups) && inOrder(level.otherAnswerGroups);
+  }
+
+  // Binds one group row's values from parameter index + 1 on, in the table's
+  // column order; its skill group and answer too when `key` is given (a
+  // statement of one row), else they are in the statement's text. Returns
+  // the last parameter bound.
+  static int bindGroupValues(Statement& g, int index, std::int64_t levelId, const GroupFigures& group,
+                             std::optional<bool> key) {
+    g.bind(++index, levelId);
+    if (key) g.bindStaticText(++index, groupName(group.group)).bind(++index, std::int64_t{*key ? 1 : 0});
+    g.bind(++index, monsterCount(group.tally))
+        .bind(++index, group.derived.health)
+        .bind(++index, group.derived.armour)
+        .bind(++index, monsterTotalOf(group.derived))
+        .bind(++index, firepowerTotalOf(group.derived))
+        .bindReal(++index, catalogueRatio(group.derived))
+        .bindStaticText(++index, ratioKindName(group.derived.kind));
     // The 59 counts follow in the table's column order, which is the thing table's.
-    int index = static_cast<int>(groupsFixedColumns().size());
     for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+    return index;
+  }
+
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
+    bindGroupValues(g, 0, levelId, group, multiplayer);
     g.run();
   }
 };
