@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_schema.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_text.h"
@@ -176,119 +177,79 @@ struct CatalogueStore::Impl {
                     " ORDER BY id LIMIT ?2"));
   }
 
-  // The file's levels and, for each counted one, its groups of both answers.
-  void insertLevels(std::int64_t fileId, const WadFigures& figures, bool multiplayer) {
+  // The file's levels and, for each counted one, its groups of both answers
+  // and its extended groups that count differently, from their values as
+  // appendLevelRows made them.
+  void insertLevels(std::int64_t fileId, std::string_view levelRows) {
+    LevelRowsReader rows(levelRows);
     std::int64_t position = 0;
-    for (const LevelFigures& level : figures.levels) {
-      ++position;
-      insertLevel(fileId, position, level, multiplayer);
-      if (!level.counted) continue;
-      const std::int64_t levelId = db->lastInsertRowid();
-      if (hasSixRowGroups(level)) {
-        Statement& groups = *insertLevelGroups[multiplayer ? 1 : 0];
-        int index = 0;
-        for (const GroupFigures& group : level.groups) index = bindGroupValues(groups, index, levelId, group, {});
-        for (const GroupFigures& group : level.otherAnswerGroups) {
-          index = bindGroupValues(groups, index, levelId, group, {});
-        }
-        groups.run();
+    while (!rows.atEnd()) {
+      const LevelRowValues& values = rows.nextLevel();
+      Statement& level = *insertLevelStatement;
+      level.bindNull(1).bind(2, fileId).bind(3, ++position);
+      if (values.hasName) {
+        level.bindText(4, *rows.nameText()).bindBlob(5, *rows.nameBytes());
       } else {
-        Statement& groups = *insertGroupStatement;
-        for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
-        for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
+        level.bindNull(4).bindNull(5);
       }
-      // Extended groups only where they count differently; the view
-      // extended_groups gives the report's rows for the rest.
-      const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
-                                      const std::vector<GroupFigures>& report, bool answer) {
-        if (!extended) return;
-        for (const GroupFigures& group : extended->groups) {
-          const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
-            return r.group == group.group && r.tally.counts == group.tally.counts;
-          });
-          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
+      level.bindStaticText(6, formatName(values.format)).bind(7, std::int64_t{values.counted ? 1 : 0});
+      if (const std::optional<std::string_view> reason = rows.reason()) {
+        level.bindText(8, *reason);
+      } else {
+        level.bindNull(8);
+      }
+      for (std::size_t i = 0; i < kLevelFigureColumns; ++i) {
+        const int index = 9 + static_cast<int>(i);
+        if ((values.present >> i) & 1) {
+          level.bind(index, values.figures[i]);
+        } else {
+          level.bindNull(index);
         }
-      };
-      storeDiffering(level.extended, level.groups, multiplayer);
-      storeDiffering(level.otherAnswerExtended, level.otherAnswerGroups, !multiplayer);
-    }
-  }
-
-  void insertLevel(std::int64_t fileId, std::int64_t position, const LevelFigures& level, bool multiplayer) {
-    Statement& row = *insertLevelStatement;
-    const auto figure = [&](std::int64_t value) {
-      return level.counted ? std::optional<std::int64_t>(value) : std::nullopt;
-    };
-    row.bindNull(1).bind(2, fileId).bind(3, position);
-    if (level.name) {
-      row.bindText(4, mended(*level.name)).bindBlob(5, *level.name);
-    } else {
-      row.bindNull(4).bindNull(5);
-    }
-    row.bindStaticText(6, formatName(level.format))
-        .bind(7, std::int64_t{level.counted ? 1 : 0})
-        .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
-        .bind(9, figure(level.linedefs.exits))
-        .bind(10, figure(level.linedefs.secretExits))
-        .bind(11, figure(level.linedefs.crushers))
-        .bind(12, figure(level.linedefs.teleporters))
-        .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
-        .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
-        .bind(15, figure(level.sectors.secrets))
-        .bind(16, figure(level.sectors.damageAreas))
-        .bind(17, level.counted ? level.rejectBytes : std::nullopt);
-    // The extended figures of each answer, when the level has them.
-    const std::optional<ExtendedFigures>& single = multiplayer ? level.otherAnswerExtended : level.extended;
-    const std::optional<ExtendedFigures>& multi = multiplayer ? level.extended : level.otherAnswerExtended;
-    const std::optional<ExtendedFigures>& either = level.extended ? level.extended : level.otherAnswerExtended;
-    const auto ext = [&](const std::optional<ExtendedFigures>& figures, auto field) {
-      return figures ? std::optional<std::int64_t>(field(*figures)) : std::nullopt;
-    };
-    row.bind(18, ext(either, [](const ExtendedFigures& e) { return e.linedefs.exits; }))
-        .bind(19, ext(either, [](const ExtendedFigures& e) { return e.linedefs.secretExits; }))
-        .bind(20, ext(either, [](const ExtendedFigures& e) { return e.linedefs.crushers; }))
-        .bind(21, ext(either, [](const ExtendedFigures& e) { return e.linedefs.teleporters; }))
-        .bind(22, ext(single, [](const ExtendedFigures& e) { return e.sectors.ends; }))
-        .bind(23, ext(multi, [](const ExtendedFigures& e) { return e.sectors.ends; }))
-        .bind(24, ext(either, [](const ExtendedFigures& e) { return e.sectors.secrets; }))
-        .bind(25, ext(either, [](const ExtendedFigures& e) { return e.sectors.damageAreas; }))
-        .run();
-  }
-
-  // Whether the level's groups are the six rows of insertLevelGroups, in its order.
-  static bool hasSixRowGroups(const LevelFigures& level) {
-    const auto inOrder = [](const std::vector<GroupFigures>& groups) {
-      if (groups.size() != std::size(kEveryGroup)) return false;
-      for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].group != kEveryGroup[i]) return false;
       }
-      return true;
-    };
-    return inOrder(level.groups) && inOrder(level.otherAnswerGroups);
+      level.run();
+      const std::int64_t levelId = db->lastInsertRowid();
+      const std::uint32_t groups = values.groups;
+      const std::uint32_t extended = values.extended;
+      if (values.sixInOrder && groups == 6) {
+        Statement& six = *insertLevelGroups[values.multiplayer ? 1 : 0];
+        int index = 0;
+        for (int i = 0; i < 6; ++i) index = bindGroupValues(six, index, levelId, rows.nextGroup(), false);
+        six.run();
+      } else {
+        for (std::uint32_t i = 0; i < groups; ++i) insertGroupRow(*insertGroupStatement, levelId, rows.nextGroup());
+      }
+      for (std::uint32_t i = 0; i < extended; ++i) {
+        insertGroupRow(*insertExtendedGroupStatement, levelId, rows.nextGroup());
+      }
+    }
   }
 
   // Binds one group row's values from parameter index + 1 on, in the table's
-  // column order; its skill group and answer too when `key` is given (a
-  // statement of one row), else they are in the statement's text. Returns
-  // the last parameter bound.
-  static int bindGroupValues(Statement& g, int index, std::int64_t levelId, const GroupFigures& group,
-                             std::optional<bool> key) {
+  // column order; its skill group and answer too when `keyed` (a statement of
+  // one row), else they are in the statement's text. Returns the last
+  // parameter bound.
+  static int bindGroupValues(Statement& g, int index, std::int64_t levelId, const GroupRowValues& row, bool keyed) {
+    const auto optional = [&](bool present, std::int64_t value) {
+      return present ? std::optional<std::int64_t>(value) : std::nullopt;
+    };
     g.bind(++index, levelId);
-    if (key) g.bindStaticText(++index, groupName(group.group)).bind(++index, std::int64_t{*key ? 1 : 0});
-    g.bind(++index, monsterCount(group.tally))
-        .bind(++index, group.derived.health)
-        .bind(++index, group.derived.armour)
-        .bind(++index, monsterTotalOf(group.derived))
-        .bind(++index, firepowerTotalOf(group.derived))
-        .bindReal(++index, catalogueRatio(group.derived))
-        .bindStaticText(++index, ratioKindName(group.derived.kind));
-    // The 59 counts follow in the table's column order, which is the thing table's.
-    for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+    if (keyed) {
+      g.bindStaticText(++index, groupName(row.group));
+      g.bind(++index, std::int64_t{row.multiplayer ? 1 : 0});
+    }
+    g.bind(++index, row.monsters);
+    g.bind(++index, row.health);
+    g.bind(++index, row.armour);
+    g.bind(++index, optional(row.hasMonsterTotal, row.monsterTotal));
+    g.bind(++index, optional(row.hasFirepowerTotal, row.firepowerTotal));
+    g.bindReal(++index, row.hasRatio ? std::optional<double>(row.ratio) : std::nullopt);
+    g.bindStaticText(++index, ratioKindName(row.ratioKind));
+    for (const std::int64_t count : row.counts) g.bind(++index, count);
     return index;
   }
 
-  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
-    bindGroupValues(g, 0, levelId, group, multiplayer);
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupRowValues& row) {
+    bindGroupValues(g, 0, levelId, row, true);
     g.run();
   }
 };
@@ -500,6 +461,12 @@ void CatalogueStore::beginSource(const SourceStat& source) {
 }
 
 void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
+  std::string rows;
+  for (const LevelFigures& level : figures.levels) appendLevelRows(rows, level, multiplayer);
+  storeFile(figures, rows);
+}
+
+void CatalogueStore::storeFile(const WadFigures& figures, std::string_view levelRows) {
   try {
     if (!sourceId_) throw std::logic_error("storeFile without beginSource");
     beginBatchIfNeeded();
@@ -541,7 +508,7 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
         .run();
     const std::int64_t fileId = impl_->db->lastInsertRowid();
 
-    if (readable) impl_->insertLevels(fileId, figures, multiplayer);
+    if (readable) impl_->insertLevels(fileId, levelRows);
 
     if (!readable) {
       ++summary_.failedFiles;

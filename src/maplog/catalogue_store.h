@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "maplog/wad_figures.h"
 
@@ -93,6 +94,10 @@ class CatalogueStore {
   // groups counted with `multiplayer` and its otherAnswerGroups with the other
   // answer. Replaces that WAD's rows.
   void storeFile(const WadFigures& figures, bool multiplayer);
+  // The same with the WAD's levels as the values of their rows
+  // (appendLevelRows, made where the WAD was read); figures.levels is not
+  // looked at.
+  void storeFile(const WadFigures& figures, std::string_view levelRows);
   // After the begun file's last WAD: WADs it no longer holds are removed, and
   // the file is marked complete.
   void endSource();
