@@ -15,12 +15,11 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<GroupRowValues> && std::is_trivially_copyable_v<LevelRowValues>);
 
-constexpr Group kEveryGroup[] = {Group::Easy, Group::Medium, Group::Hard};
 
 bool hasEveryGroupInOrder(const std::vector<GroupFigures>& groups) {
-  if (groups.size() != std::size(kEveryGroup)) return false;
+  if (groups.size() != std::size(kGroups)) return false;
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (groups[i].group != kEveryGroup[i]) return false;
+    if (groups[i].group != kGroups[i]) return false;
   }
   return true;
 }

@@ -78,8 +78,6 @@ std::string secondsText(double seconds) {
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 
-// The groups of a level counted for every skill group, in their order.
-constexpr Group kEveryGroup[] = {Group::Easy, Group::Medium, Group::Hard};
 
 // The schema's cascades (sources to files to levels to groups), done by the
 // store: its connection does not enforce foreign keys, as checking them costs
@@ -160,7 +158,7 @@ struct CatalogueStore::Impl {
     for (const bool multiplayer : {false, true}) {
       std::vector<GroupRowKey> keys;
       for (const bool answer : {multiplayer, !multiplayer}) {
-        for (const Group group : kEveryGroup) keys.push_back({groupName(group), answer});
+        for (const Group group : kGroups) keys.push_back({groupName(group), answer});
       }
       insertLevelGroups[multiplayer ? 1 : 0].emplace(db->prepare(insertGroupRowsSql(keys)));
     }

@@ -25,10 +25,11 @@ std::int64_t nowNs() {
 // Inputs found or being read per reading thread, ahead of the one being
 // stored: more than other runs keep, since the one writer is the bound and a
 // large file, slow to read and quick to store, must be started well before
-// its turn for the writer not to wait for it (with 4, the writer of a first
-// run over the benchmarks' 1,000 WADs waited some 5 ms at each of the 20
-// large ones). What waits is each file's row values, not its figures.
-constexpr std::size_t kInputsPerReader = 12;
+// its turn for the writer not to wait for it. In a first run over the
+// benchmarks' 1,000 WADs the writer waited some 130 ms in all with 4, at
+// each of the 20 large ones, and some 60 ms with 6 to 16 (its start and the
+// log's syncs). What waits is each file's row values, not its figures.
+constexpr std::size_t kInputsPerReader = 8;
 
 SourceStat statOf(const Source& source, const std::vector<SourceRecord>& records) {
   bool archive = source.kind == SourceKind::Archive;
