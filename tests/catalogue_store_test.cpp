@@ -3,7 +3,16 @@
 // and what it refuses.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -541,6 +550,148 @@ TEST_F(CatalogueStoreTest, EveryKindOfRunLeavesNoRowReferringToOneThatIsGone) {
     EXPECT_EQ(store.finish(false, kRun3 + 2 * kSecond).removedFiles, 3);
   }
   expectNoDanglingRows({"removed", 2, 2});
+}
+
+// The log's checkpoints, made on a thread of their own and finished by the
+// writer, with thresholds small enough that a run of a few hundred WADs
+// makes many: the log stays small, every row is kept, and a process killed
+// at any moment (in a checkpoint, as likely as not) leaves a sound catalogue
+// of whole WADs that the next run completes.
+class CatalogueCheckpointTest : public CatalogueStoreTest {
+ protected:
+  static constexpr int kWads = 400;
+  static constexpr std::int64_t kLevelsPerWad = 8;
+
+  static CatalogueOptions smallCheckpoints() {
+    CatalogueOptions options;
+    options.batchFiles = 2;
+    options.backgroundCheckpointFrames = 3;
+    options.checkpointFrames = 12;
+    return options;
+  }
+
+  static WadFigures wadNumber(int i) {
+    std::vector<LevelFigures> levels;
+    for (std::int64_t l = 1; l <= kLevelsPerWad; ++l) levels.push_back(levelWithBothAnswers("MAP0" + std::to_string(l), i + l));
+    return wadOf("/wads/w" + std::to_string(i) + ".wad", "s" + std::to_string(i), std::move(levels));
+  }
+
+  // Stores every WAD not stored whole yet; returns the log's largest size
+  // seen after a WAD, in bytes.
+  std::uintmax_t storeAll(std::int64_t runStart) {
+    std::uintmax_t largestLog = 0;
+    CatalogueStore store(db, runStart, smallCheckpoints());
+    for (int i = 0; i < kWads; ++i) {
+      const WadFigures wad = wadNumber(i);
+      if (store.isUnchanged(statOf(wad.path))) continue;
+      storeWad(store, statOf(wad.path), wad);
+      std::error_code error;
+      largestLog = std::max(largestLog, std::filesystem::file_size(db + "-wal", error));
+    }
+    store.finish(true, runStart + kSecond);
+    return largestLog;
+  }
+
+  // Sound, and every WAD in it whole.
+  void expectSoundAndWhole(std::int64_t wads) {
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM files"), wads);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), wads * kLevelsPerWad);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), wads * kLevelsPerWad * 4);
+  }
+};
+
+TEST_F(CatalogueCheckpointTest, TheLogIsCopiedAsTheRunGoesAndStaysSmall) {
+  // The log never copied, for comparison: it holds every page written.
+  std::uintmax_t neverCopied = 0;
+  {
+    CatalogueOptions never = smallCheckpoints();
+    never.backgroundCheckpointFrames = never.checkpointFrames = 1 << 30;
+    CatalogueStore store(dir.file("never.db"), kRun1, never);
+    for (int i = 0; i < kWads; ++i) {
+      const WadFigures wad = wadNumber(i);
+      storeWad(store, statOf(wad.path), wad);
+      std::error_code error;
+      neverCopied = std::max(neverCopied, std::filesystem::file_size(dir.file("never.db-wal"), error));
+    }
+  }
+  const std::uintmax_t largestLog = storeAll(kRun1);
+  expectSoundAndWhole(kWads);
+  // Copied and started afresh, it holds a few checkpoints' worth.
+  EXPECT_LT(largestLog * 5, neverCopied) << largestLog << " bytes of log at most, " << neverCopied << " never copied";
+}
+
+TEST_F(CatalogueCheckpointTest, KilledAtAnyMomentTheCatalogueStaysWholeAndTheNextRunFinishes) {
+  const auto startStoring = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        storeAll(kRun1);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(0);
+    }
+    return pid;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(startStoring(), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> moment(0.0, seconds);
+  for (int point = 0; point < 12; ++point) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
+    const double at = moment(random);
+    SCOPED_TRACE("killed at " + std::to_string(at) + " s");
+    const pid_t pid = startStoring();
+    std::this_thread::sleep_for(std::chrono::duration<double>(at));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    if (std::filesystem::exists(db)) {
+      Database check(db);
+      EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+      EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+      // Killed before the schema was made, the file holds nothing yet.
+      if (queryInt(check, "SELECT count(*) FROM sqlite_schema WHERE name = 'files'") == 0) continue;
+      const std::int64_t files = queryInt(check, "SELECT count(*) FROM files");
+      EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), files * kLevelsPerWad);
+      EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), files * kLevelsPerWad * 4);
+    }
+    storeAll(kRun2);
+    expectSoundAndWhole(kWads);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(CatalogueCheckpointTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinishes) {
+  const std::string small = dir.file("small");
+  std::filesystem::create_directories(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=640k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "); run the tests as root where mounting is allowed to check a full disk";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  db = small + "/c.db";
+  EXPECT_THROW(storeAll(kRun1), CatalogueError);
+  {
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    const std::int64_t files = queryInt(check, "SELECT count(*) FROM files");
+    EXPECT_GT(files, 0);
+    EXPECT_LT(files, kWads);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), files * kLevelsPerWad * 4);
+  }
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m"), 0) << std::strerror(errno);
+  storeAll(kRun2);
+  expectSoundAndWhole(kWads);
 }
 
 // The files a run meets are marked in the catalogue's connection, not kept in

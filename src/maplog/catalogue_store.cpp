@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "maplog/catalogue_checkpoints.h"
 #include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_schema.h"
 #include "maplog/figure_fields.h"
@@ -123,6 +124,7 @@ void runAll(std::vector<Statement>& deletions, std::int64_t first, std::optional
 struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
+  std::optional<CatalogueCheckpoints> checkpoints;  // ended before db closes
   std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, insertFile, insertLevelStatement,
       insertGroupStatement, insertExtendedGroupStatement, completeSource, countFiles, markSeen, unseenSources;
   // A counted level's six group rows (easy, medium and hard of the asked
@@ -322,6 +324,7 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     // come from constexpr tables): they stay in the schema for other writers
     // (a sqlite3 shell), but are not evaluated for each of ours.
     impl_->db->exec("PRAGMA ignore_check_constraints = ON");
+    impl_->checkpoints.emplace(*impl_->db, path, options.backgroundCheckpointFrames, options.checkpointFrames);
     impl_->prepare();
     Statement run = impl_->db->prepare("INSERT INTO runs (started_ns) VALUES (?1)");
     run.bind(1, runStartedNs).run();

@@ -51,6 +51,11 @@ struct CatalogueOptions {
   // first, so that an interruption loses little and memory stays bounded.
   int batchFiles = 32;
   std::chrono::milliseconds batchTime{100};
+  // The log's checkpoints (see catalogue_checkpoints.h): in frames (pages),
+  // the log at which a thread of their own copies it into the database, and
+  // the log at which the writer copies what is left so that it starts afresh.
+  int backgroundCheckpointFrames = 250;
+  int checkpointFrames = 1000;
 };
 
 // Every failure of the catalogue, with the whole message to show.
