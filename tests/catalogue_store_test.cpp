@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <random>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/thing_table.h"
@@ -510,8 +510,9 @@ TEST_F(CatalogueStoreTest, EveryKindOfRunLeavesNoRowReferringToOneThatIsGone) {
     EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4 * e.levels);
     EXPECT_EQ(queryInt(check, "SELECT count(*) FROM extended_groups_differing"), e.levels);
     // Every level's rows are those of the file now stored: position 1 up.
-    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels l JOIN files f ON f.id = l.file"
-                              " WHERE l.position > (SELECT count(*) FROM levels k WHERE k.file = f.id)"),
+    EXPECT_EQ(queryInt(check,
+                       "SELECT count(*) FROM levels l JOIN files f ON f.id = l.file"
+                       " WHERE l.position > (SELECT count(*) FROM levels k WHERE k.file = f.id)"),
               0);
   };
   {
@@ -572,7 +573,8 @@ class CatalogueCheckpointTest : public CatalogueStoreTest {
 
   static WadFigures wadNumber(int i) {
     std::vector<LevelFigures> levels;
-    for (std::int64_t l = 1; l <= kLevelsPerWad; ++l) levels.push_back(levelWithBothAnswers("MAP0" + std::to_string(l), i + l));
+    for (std::int64_t l = 1; l <= kLevelsPerWad; ++l)
+      levels.push_back(levelWithBothAnswers("MAP0" + std::to_string(l), i + l));
     return wadOf("/wads/w" + std::to_string(i) + ".wad", "s" + std::to_string(i), std::move(levels));
   }
 

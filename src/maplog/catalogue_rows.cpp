@@ -15,7 +15,6 @@ namespace {
 
 static_assert(std::is_trivially_copyable_v<GroupRowValues> && std::is_trivially_copyable_v<LevelRowValues>);
 
-
 bool hasEveryGroupInOrder(const std::vector<GroupFigures>& groups) {
   if (groups.size() != std::size(kGroups)) return false;
   for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -79,13 +79,13 @@ std::string secondsText(double seconds) {
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 
-
 // The schema's cascades (sources to files to levels to groups), done by the
 // store: its connection does not enforce foreign keys, as checking them costs
 // every row it inserts, and its deletions are these alone. Each list deletes
 // the rows that refer to a row before that row, so no row is ever left
 // referring to one that is gone (PRAGMA foreign_key_check stays empty).
-constexpr std::string_view kDeleteFile[] = {  // ?1: files.id
+constexpr std::string_view kDeleteFile[] = {
+    // ?1: files.id
     "DELETE FROM extended_groups_differing WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
     "DELETE FROM groups WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
     "DELETE FROM levels WHERE file = ?1",
@@ -101,7 +101,8 @@ constexpr std::string_view kRemoveStale[] = {
     "DELETE FROM levels WHERE file IN (SELECT id FROM files WHERE source = ?1 AND run <> ?2)",
     "DELETE FROM files WHERE source = ?1 AND run <> ?2",
 };
-constexpr std::string_view kDeleteSource[] = {  // ?1: sources.id
+constexpr std::string_view kDeleteSource[] = {
+    // ?1: sources.id
     "DELETE FROM extended_groups_differing WHERE level IN"
     " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",
     "DELETE FROM groups WHERE level IN (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",

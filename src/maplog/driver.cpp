@@ -91,8 +91,8 @@ SourceFeed feedOf(SourceEnumerator& sources) {
 }
 
 void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle,
-                 const SourceDoneHandler& sourceDone, std::size_t inputsPerThread) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& sourceDone,
+                 std::size_t inputsPerThread) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && standardErrorIsTerminal());
   std::size_t found = 0;
