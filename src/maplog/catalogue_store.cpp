@@ -132,7 +132,21 @@ struct CatalogueStore::Impl {
   // answer, then of the other) in one statement, for each asked answer: SQLite
   // begins and ends one statement instead of six, and the keys are in its
   // text, not bound.
+  // Prepared when first used: a run that stores no level (a second run with
+  // nothing changed) does not pay for them.
   std::optional<Statement> insertLevelGroups[2];
+
+  Statement& levelGroups(bool multiplayer) {
+    std::optional<Statement>& statement = insertLevelGroups[multiplayer ? 1 : 0];
+    if (!statement) {
+      std::vector<GroupRowKey> keys;
+      for (const bool answer : {multiplayer, !multiplayer}) {
+        for (const Group group : kGroups) keys.push_back({groupName(group), answer});
+      }
+      statement.emplace(db->prepare(insertGroupRowsSql(keys)));
+    }
+    return *statement;
+  }
   // The schema's ON DELETE CASCADE done by the store itself (its connection
   // enforces no foreign keys), each a list of deletions run in order with
   // the same parameters: the rows that refer to a row before the row.
@@ -158,13 +172,6 @@ struct CatalogueStore::Impl {
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
-    for (const bool multiplayer : {false, true}) {
-      std::vector<GroupRowKey> keys;
-      for (const bool answer : {multiplayer, !multiplayer}) {
-        for (const Group group : kGroups) keys.push_back({groupName(group), answer});
-      }
-      insertLevelGroups[multiplayer ? 1 : 0].emplace(db->prepare(insertGroupRowsSql(keys)));
-    }
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
@@ -212,7 +219,7 @@ struct CatalogueStore::Impl {
       const std::uint32_t groups = values.groups;
       const std::uint32_t extended = values.extended;
       if (values.sixInOrder && groups == 6) {
-        Statement& six = *insertLevelGroups[values.multiplayer ? 1 : 0];
+        Statement& six = levelGroups(values.multiplayer);
         int index = 0;
         for (int i = 0; i < 6; ++i) index = bindGroupValues(six, index, levelId, rows.nextGroup(), false);
         six.run();
