@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 #include "maplog/read_wad.h"
 #include "maplog/record_writer.h"
-#include "platform/input_file.h"
+#include "maplog_wad_input.h"
 
 namespace maplog::fuzz {
 namespace {
@@ -48,17 +48,13 @@ void checkJson(const WadFigures& figures, const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace maplog;
   if (size == 0) return 0;
-  const std::uint8_t selector = data[0];
-  fuzz::MemoryFile wad({data + 1, size - 1});
-  std::string error;
-  const std::optional<ReadOnlyFile> file = openInput(wad.path(), error);
-  if (!file) fuzz::fail("the memory file cannot be opened", error);
+  const fuzz::WadInput input(data, size);
 
   ReadRequest request;
-  request.choices = {1 + selector % 7, selector >= 128};
-  request.bothAnswers = (selector / 7) & 8;
+  request.choices = input.choices();
+  request.bothAnswers = (input.selector() / 7) & 8;
   request.hash = request.bothAnswers;
-  const WadFigures figures = readWad(*file, "fuzz.wad", std::nullopt, request);
+  const WadFigures figures = readWad(input.file(), "fuzz.wad", std::nullopt, request);
   for (const LevelFigures& level : figures.levels) {
     if (level.counted && level.groups.empty()) fuzz::fail("a counted level without groups");
     if (request.bothAnswers && level.counted && level.otherAnswerGroups.size() != level.groups.size()) {

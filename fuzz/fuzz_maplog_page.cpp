@@ -14,7 +14,7 @@
 #include "maplog/read_wad.h"
 #include "maplog/record_writer.h"
 #include "maplog/safe_text.h"
-#include "platform/input_file.h"
+#include "maplog_wad_input.h"
 
 namespace maplog::fuzz {
 namespace {
@@ -52,21 +52,17 @@ void checkPage(const std::string& page) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace maplog;
   if (size == 0) return 0;
-  const std::uint8_t selector = data[0];
-  fuzz::MemoryFile wad({data + 1, size - 1});
-  std::string error;
-  const std::optional<ReadOnlyFile> file = openInput(wad.path(), error);
-  if (!file) fuzz::fail("the memory file cannot be opened", error);
+  const fuzz::WadInput input(data, size);
 
   // As maplog --format html reads: every group, both answers, the drawings.
   OutputOptions options;
   options.format = OutputFormat::Html;
-  options.choices = {1 + selector % 7, selector >= 128};
+  options.choices = input.choices();
   ReadRequest request;
   request.choices = {7, options.choices.multiplayer};
   request.bothAnswers = true;
   request.draw = true;
-  const WadFigures figures = readWad(*file, "fuzz.wad", std::nullopt, request);
+  const WadFigures figures = readWad(input.file(), "fuzz.wad", std::nullopt, request);
   for (const LevelFigures& level : figures.levels) fuzz::checkDrawnThings(level, request.choices.multiplayer);
 
   std::unique_ptr<RecordWriter> writer = makeRecordWriter(options);

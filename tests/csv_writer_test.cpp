@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "maplog/record_writer.h"
+#include "support/archive_builder.h"
+#include "support/run_program.h"
+#include "support/wad_builder.h"
 #include "support/writer_figures.h"
 
 namespace maplog::test {
@@ -228,6 +231,50 @@ TEST(CsvWriter, NamesThatAreNotUtf8AreMendedWithTheirBytesBeside) {
   EXPECT_EQ(records[0].at("member"), "\xEF\xBF\xBD,x");
   EXPECT_EQ(records[0].at("member_hex"), "ff2c78");
   EXPECT_EQ(records[0].at("level"), "MAP\xEF\xBF\xBD");
+}
+
+// --hash: every row ends with the file's md5 and sha1, after every other
+// column (which keep their places), made by the real program for a file and
+// an archive member and checked against md5sum and sha1sum; a file that
+// could not be read has them empty. Without --hash the header is as before.
+TEST(CsvWriter, WithHashesEveryRowEndsWithTheFilesMd5AndSha1) {
+  TempDir dir;
+  const Bytes wad = WadBuilder().level("MAP01", {{1, 7}, {3001, 7}}).level("MAP02", {{3004, 7}}).build();
+  writeFile(dir.file("h.wad"), wad);
+  writeArchive(dir.file("h.zip"), ArchiveKind::Zip, {{"in/h.wad", wad}});
+  const auto digest = [&](const std::string& tool) {
+    const ProgramRun run = runProgram("/usr/bin/" + tool, "", dir.path(), 30.0, {"h.wad"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    return run.out.substr(0, run.out.find(' '));
+  };
+  const std::string md5 = digest("md5sum");
+  const std::string sha1 = digest("sha1sum");
+  ASSERT_EQ(md5.size(), 32U);
+  ASSERT_EQ(sha1.size(), 40U);
+
+  const ProgramRun hashed =
+      runProgram(maplogPath(), "", dir.path(), 30.0, {"--format", "csv", "--hash", "h.wad", "h.zip", "gone.wad"});
+  EXPECT_EQ(hashed.exitStatus, 1) << hashed.err;
+  ASSERT_EQ(hashed.out.substr(0, hashed.out.find("\r\n") + 2), kHeader.substr(0, kHeader.size() - 2) + ",md5,sha1\r\n");
+  const auto records = recordsOf(hashed.out);
+  ASSERT_EQ(records.size(), 13U);  // two files of two levels in three groups, and the missing one
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.at("path") + ":" + record.at("member") + " " + record.at("level"));
+    const bool missing = record.at("path") == "gone.wad";
+    EXPECT_EQ(record.at("error").empty(), !missing);
+    EXPECT_EQ(record.at("md5"), missing ? "" : md5);
+    EXPECT_EQ(record.at("sha1"), missing ? "" : sha1);
+  }
+  // The same rows as without --hash, each with the two fields added at its end.
+  const ProgramRun plain =
+      runProgram(maplogPath(), "", dir.path(), 30.0, {"--format", "csv", "h.wad", "h.zip", "gone.wad"});
+  const std::vector<Row> plainRows = readCsv(plain.out);
+  const std::vector<Row> hashedRows = readCsv(hashed.out);
+  ASSERT_EQ(plainRows.size(), hashedRows.size());
+  EXPECT_EQ(plainRows[0], readCsv(kHeader)[0]);
+  for (std::size_t r = 0; r < plainRows.size(); ++r) {
+    EXPECT_EQ(Row(hashedRows[r].begin(), hashedRows[r].end() - 2), plainRows[r]) << "row " << r;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/derived_figures.h"
@@ -233,18 +234,45 @@ TEST(HtmlPage, ContentsListEveryFileAndLevelInOrder) {
   EXPECT_EQ(links, (std::vector<std::string>{"#f0", "#f0-l0", "#f0-l1", "#f0-l2", "#f1"}));
 }
 
+TEST(HtmlPage, SectionsWrittenInPiecesAreTheWholeSectionsBytes) {
+  // The run writes each file's section as it is made; a sink that takes
+  // the pieces, or one that refuses the first, must see the same bytes as
+  // the whole form, and the contents list must not depend on which was used.
+  std::vector<WadFigures> files = pageFiles();
+  files.push_back(files[0]);  // a second file: ids numbered on from the first
+  const OutputOptions options{OutputFormat::Html, {7, false}};
+  const std::unique_ptr<RecordWriter> pieces = makeHtmlWriter(options);
+  std::string streamed = pieces->begin();
+  std::size_t pieceCount = 0;
+  for (const WadFigures& f : files) {
+    ASSERT_TRUE(pieces->writeFile(f, [&](std::string_view bytes) {
+      streamed += bytes;
+      ++pieceCount;
+      return true;
+    }));
+  }
+  streamed += pieces->end();
+  EXPECT_EQ(streamed, page(files));
+  EXPECT_GE(pieceCount, files.size());
+
+  const std::unique_ptr<RecordWriter> refused = makeHtmlWriter(options);
+  EXPECT_FALSE(refused->writeFile(files[0], [](std::string_view) { return false; }));
+}
+
 // ---- the drawing's bytes --------------------------------------------------------
 
 TEST(LevelSvg, PathsFlipYJoinConnectedLinesAndSplitByClass) {
   LevelDrawing d;
   d.drawn = true;
   d.bounds = {-64, -32, 1024, 512};
-  const auto line = [](int x1, int y1, int x2, int y2, LineClass c, bool secret = false) {
+  // Each line with vertexes of its own: a line goes on from the last where
+  // their places are the same.
+  const auto line = [&d](int x1, int y1, int x2, int y2, LineClass c, bool secret = false) {
     DrawnLine l;
-    l.x1 = static_cast<std::int16_t>(x1);
-    l.y1 = static_cast<std::int16_t>(y1);
-    l.x2 = static_cast<std::int16_t>(x2);
-    l.y2 = static_cast<std::int16_t>(y2);
+    l.v1 = static_cast<std::uint16_t>(d.vertexes.size());
+    d.vertexes.push_back({static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)});
+    l.v2 = static_cast<std::uint16_t>(d.vertexes.size());
+    d.vertexes.push_back({static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2)});
     l.lineClass = c;
     l.secretSector = secret;
     return l;

@@ -252,6 +252,22 @@ TEST(JsonWriter, PathsAndMembersAreValidUtf8WithTheirBytesBeside) {
   }
 }
 
+// A path longer than the piece of a record the writer gathers at once: each
+// record still reads back whole, the path exact, the figures after it too.
+TEST(JsonWriter, APathOfManyKilobytesStaysWholeInEachRecord) {
+  const std::string path = std::string(20000, 'a') + "\"/b.wad";
+  WadFigures wad = fileOf(path, {demoDoomLevel(), levelOf("MAP02", {groupOf(Group::Easy, {{Column::IMP, 12}})})});
+  wad.member = std::string(9000, 'm');
+  const std::vector<json> records = recordsOf(jsonOf(wad));
+  ASSERT_EQ(records.size(), 3U);
+  for (const json& record : records) {
+    EXPECT_EQ(record["path"], path);
+    EXPECT_EQ(record["member"], wad.member);
+  }
+  EXPECT_EQ(records[2]["level"], "MAP02");
+  EXPECT_EQ(records[2]["groups"]["easy"]["things"]["IMP"], 12);
+}
+
 TEST(JsonWriter, ControlCharactersQuotesAndBackslashesAreEscaped) {
   WadFigures wad = fileOf(std::string("a\"b\\c\nd\te\x01\x1F\x7F", 12), {});
   wad.notices = {std::string("cut\r\0here", 9)};

@@ -206,10 +206,13 @@ TEST(LevelDrawing, LinesTakeTheirClassAndMarksFromSpecialsSidesAndSectors) {
     EXPECT_EQ(d.lines[i].secretSector, expected[i].secret) << "line " << i;
     EXPECT_EQ(d.lines[i].damagingFloor, expected[i].damaging) << "line " << i;
   }
-  EXPECT_EQ(d.lines[1].x1, 256);
-  EXPECT_EQ(d.lines[1].y1, 0);
-  EXPECT_EQ(d.lines[1].x2, 256);
-  EXPECT_EQ(d.lines[1].y2, -256);
+  ASSERT_EQ(d.vertexes.size(), 5U);
+  ASSERT_EQ(d.lines[1].v1, 1);
+  ASSERT_EQ(d.lines[1].v2, 2);
+  EXPECT_EQ(d.vertexes[1].x, 256);
+  EXPECT_EQ(d.vertexes[1].y, 0);
+  EXPECT_EQ(d.vertexes[2].x, 256);
+  EXPECT_EQ(d.vertexes[2].y, -256);
   // The lines with a missing vertex are left out and said so, once.
   ASSERT_EQ(d.notices.size(), 1U);
   EXPECT_EQ(d.notices[0], "2 lines left out: a vertex number past the level's 5 vertexes");
@@ -412,6 +415,101 @@ TEST(LevelDrawingRead, ReadsEachLumpWithinTheFileAsTheDirectoryGivesIt) {
   std::vector<DirEntry> entries = directoryOf(wad);
   entries.erase(entries.begin() + kVertexes);
   EXPECT_EQ(readLevelDrawing(*file, entries, LevelFormat::Doom)->notDrawnReason, "it has no VERTEXES lump");
+}
+
+TEST(LevelDrawingRead, LumpsOfManyPiecesDrawAsTheWholeLumps) {
+  // Lumps that take several read pieces each, with marks, missing vertexes
+  // and sides past the lumps spread over them, and a THINGS lump ending in a
+  // part record that still counts: read a piece at a time, the drawing must
+  // be the one made from the whole lumps.
+  Bytes vertexes, linedefs, sidedefs, sectors, things;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245U + 12345U;
+    return static_cast<std::uint16_t>((seed >> 8) % bound);
+  };
+  for (int i = 0; i < 40000; ++i) {  // 160,000 bytes
+    appendU16(vertexes, next(65536));
+    appendU16(vertexes, next(65536));
+  }
+  for (int i = 0; i < 6000; ++i) {  // 156,000 bytes
+    Bytes sector(22, 0);
+    appendU16(sector, next(12));  // specials 9 (secret) and 5, 7, 16, 4, 11 (damaging) among them
+    appendU16(sector, 0);
+    sectors.insert(sectors.end(), sector.begin(), sector.end());
+  }
+  for (int i = 0; i < 9000; ++i) {  // 270,000 bytes
+    Bytes side(28, 0);
+    appendU16(side, next(6100));  // a few past the sectors
+    sidedefs.insert(sidedefs.end(), side.begin(), side.end());
+  }
+  for (int i = 0; i < 12000; ++i) {  // 168,000 bytes
+    for (std::uint16_t v : {next(40010), next(40010), next(8), next(120), std::uint16_t{0}, next(9100), next(9100)}) {
+      appendU16(linedefs, v);
+    }
+  }
+  for (int i = 0; i < 14000; ++i) {  // 140,000 bytes, and 9 more
+    for (std::uint16_t v : {next(65536), next(65536), next(360), std::uint16_t{3001}, next(32)}) appendU16(things, v);
+  }
+  things.insert(things.end(), {1, 0, 2, 0, 0, 0, 0xDC, 0x07, 7});  // a medikit of every group, its last byte cut
+  const Bytes wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("THINGS", things)
+                        .lump("LINEDEFS", linedefs)
+                        .lump("SIDEDEFS", sidedefs)
+                        .lump("VERTEXES", vertexes)
+                        .lump("SECTORS", sectors)
+                        .build();
+  const TempDir dir;
+  writeFile(dir.file("level.wad"), wad);
+  const std::optional<ReadOnlyFile> file = ReadOnlyFile::open(dir.file("level.wad"));
+  ASSERT_TRUE(file.has_value());
+  const std::shared_ptr<const LevelDrawing> read = readLevelDrawing(*file, directoryOf(wad), LevelFormat::Doom);
+  LevelLumps lumps;
+  lumps.hasVertexes = true;
+  lumps.vertexes = vertexes;
+  lumps.linedefs = linedefs;
+  lumps.sidedefs = sidedefs;
+  lumps.sectors = sectors;
+  lumps.things = {things};
+  const LevelDrawing whole = drawLevel(lumps);
+
+  ASSERT_TRUE(whole.drawn);
+  EXPECT_EQ(read->drawn, whole.drawn);
+  EXPECT_EQ(read->notices, whole.notices);
+  ASSERT_EQ(whole.notices.size(), 1U);  // some lines lost a vertex
+  EXPECT_EQ(read->bounds.minX, whole.bounds.minX);
+  EXPECT_EQ(read->bounds.minY, whole.bounds.minY);
+  EXPECT_EQ(read->bounds.maxX, whole.bounds.maxX);
+  EXPECT_EQ(read->bounds.maxY, whole.bounds.maxY);
+  ASSERT_EQ(read->vertexes.size(), whole.vertexes.size());
+  for (std::size_t i = 0; i < whole.vertexes.size(); ++i) {
+    ASSERT_EQ(read->vertexes[i].x, whole.vertexes[i].x) << i;
+    ASSERT_EQ(read->vertexes[i].y, whole.vertexes[i].y) << i;
+  }
+  ASSERT_EQ(read->lines.size(), whole.lines.size());
+  std::size_t secret = 0;
+  std::size_t damaging = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+    const DrawnLine& a = read->lines[i];
+    const DrawnLine& b = whole.lines[i];
+    ASSERT_TRUE(a.v1 == b.v1 && a.v2 == b.v2 && a.lineClass == b.lineClass && a.secretSector == b.secretSector &&
+                a.damagingFloor == b.damagingFloor)
+        << "line " << i;
+    secret += b.secretSector ? 1 : 0;
+    damaging += b.damagingFloor ? 1 : 0;
+  }
+  EXPECT_GT(secret, 0U);
+  EXPECT_GT(damaging, 0U);
+  ASSERT_EQ(read->things.size(), whole.things.size());
+  ASSERT_EQ(whole.things.back().type, 2012);  // the cut record is drawn
+  for (std::size_t i = 0; i < whole.things.size(); ++i) {
+    const DrawnThing& a = read->things[i];
+    const DrawnThing& b = whole.things[i];
+    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.type == b.type && a.singleGroups == b.singleGroups &&
+                a.multiplayerGroups == b.multiplayerGroups)
+        << "thing " << i;
+  }
 }
 
 }  // namespace

@@ -347,6 +347,49 @@ TEST(MaplogArchives, AMemberFailingItsCheckIsAnErrorAndTheNextGoesOn) {
   EXPECT_EQ(sized.program.err, "maplog: sized.zip:short.wad: " + reason + "\n");
 }
 
+// Two hard-linked files archived by the real tools: a tar hard link holds no
+// bytes (they are the earlier member's) and is one error record naming its
+// target, whatever the target's name; a cpio (newc) archive holds the bytes
+// with the last of the names, which is read, the earlier name an error
+// record. A link that carries the bytes is read with the plain file's figures.
+TEST(MaplogArchives, AHardLinkWithoutItsBytesIsAnErrorRecordNamingWhereTheyAre) {
+  struct Case {
+    const char* command;
+    const char* archive;
+    std::vector<std::string> sources;
+    bool read = true;  // a member is read, with the plain file's figures
+  };
+  const std::string tarLink = " !a hard link to the member ";
+  const std::string tarEnd = " (not read: the archive holds its bytes only there)";
+  const std::string cpioLink = " !a hard link whose bytes the archive holds under another of its names (not read here)";
+  const Case cases[] = {
+      {"ln a.wad b.wad && tar cf set.tar a.wad b.wad", "set.tar",
+       {"set.tar:a.wad", "set.tar:b.wad" + tarLink + "a.wad" + tarEnd}},
+      {"ln a.wad b.wad && tar cf set.tar b.wad a.wad", "set.tar",
+       {"set.tar:b.wad", "set.tar:a.wad" + tarLink + "b.wad" + tarEnd}},
+      {"cp a.wad a.dat && ln a.dat b.wad && tar cf set.tar a.dat b.wad", "set.tar",
+       {"set.tar:b.wad" + tarLink + "a.dat" + tarEnd},
+       false},
+      {"ln a.wad b.wad && tar czf set.tar.gz a.wad b.wad", "set.tar.gz",
+       {"set.tar.gz:a.wad", "set.tar.gz:b.wad" + tarLink + "a.wad" + tarEnd}},
+      {"ln a.wad b.wad && bsdtar -c --format newc -f set.cpio a.wad b.wad", "set.cpio",
+       {"set.cpio:a.wad" + cpioLink, "set.cpio:b.wad"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir dir;
+    writeFile(dir.file("a.wad"), smallWad(3001));
+    const ProgramRun made = runProgram("/bin/sh", "", dir.path(), 30.0, {"-c", c.command});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const JsonRun plain = maplog(dir.path(), {"a.wad"});
+    const JsonRun run = maplog(dir.path(), {c.archive});
+    EXPECT_EQ(run.program.exitStatus, 1);
+    EXPECT_EQ(sourcesOf(run.records), c.sources);
+    EXPECT_EQ(levelFigures(run.records), c.read ? levelFigures(plain.records) : std::vector<json>{})
+        << "the member read has the file's figures";
+  }
+}
+
 // 7z stores every name as UTF-16, zip marks UTF-8 names: both come out as
 // the UTF-8 bytes; a zip name that is not UTF-8 keeps its own bytes.
 TEST(MaplogArchives, UnicodeMemberNames) {

@@ -141,5 +141,26 @@ TEST(PageBytes, PageOfMadeAndDamagedLevelsIsTheSameByteForByte) {
              {199364, 0x3e0b36bdb48fdfbe});
 }
 
+// A WAD given alone is read on the writing thread and each level drawn as
+// its panel is made; given with others, its levels are drawn as it is read.
+// The damaged file's section must be the same either way.
+TEST(PageBytes, AFileAloneAndAmongOthersGivesTheSameSection) {
+  const TempDir dir;
+  writeFile(dir.file("damaged.wad"), damagedLevels());
+  const auto section = [](const std::string& page) {
+    const std::size_t start = page.find("<section class=\"wad\" id=\"f0\"");
+    const std::size_t end = page.find("</section>", start);
+    return start == std::string::npos || end == std::string::npos ? std::string() : page.substr(start, end - start);
+  };
+  const ProgramRun alone = runProgram(maplogPath(), "", dir.path(), 120.0, {"--format", "html", "damaged.wad"});
+  const ProgramRun twice =
+      runProgram(maplogPath(), "", dir.path(), 120.0, {"--format", "html", "damaged.wad", "damaged.wad"});
+  ASSERT_EQ(alone.exitStatus, 0) << alone.err;
+  ASSERT_EQ(twice.exitStatus, 0) << twice.err;
+  const std::string aloneSection = section(alone.out);
+  ASSERT_NE(aloneSection.find("MAP04"), std::string::npos);
+  EXPECT_EQ(aloneSection, section(twice.out));
+}
+
 }  // namespace
 }  // namespace maplog::test

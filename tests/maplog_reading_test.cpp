@@ -56,7 +56,10 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
                         .lump("MAP02")  // a marker with no level lump: no level
                         .lump("ENDOOM")
                         .build();
-  const WadFigures figures = read(wad);
+  // A level's entries are kept for its drawing (the pages).
+  ReadRequest drawing;
+  drawing.draw = true;
+  const WadFigures figures = read(wad, drawing);
   EXPECT_FALSE(figures.error);
   EXPECT_EQ(figures.wadType, "PWAD");
   EXPECT_EQ(figures.lumps, 18);
@@ -80,8 +83,10 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
 }
 
 TEST(MaplogLevels, LumpsBeforeAnyMarkerAreALevelWithoutAName) {
+  ReadRequest drawing;
+  drawing.draw = true;
   const WadFigures figures =
-      read(WadBuilder().lump("THINGS", thingsLump({{3001, 7}})).level("MAP01", {{3002, 7}}).build());
+      read(WadBuilder().lump("THINGS", thingsLump({{3001, 7}})).level("MAP01", {{3002, 7}}).build(), drawing);
   ASSERT_EQ(levelNames(figures), (std::vector<std::string>{"(none)", "MAP01"}));
   EXPECT_EQ(figures.levels[0].groups[0].tally[Column::IMP], 1);
   EXPECT_EQ(figures.levels[0].entries.size(), 1U);
@@ -120,6 +125,55 @@ TEST(MaplogLevels, HexenAndUdmfLevelsAreRecognisedAndReadByTheirFormat) {
   EXPECT_EQ(figures.levels[2].groups[0].tally[Column::DEM], 1);
 }
 
+// Without a drawing only the lumps another format's count reads are kept of
+// a level's entries: a Hexen-format level whose lumps lie among others, one
+// of its THINGS lumps named by the prefix alone, and a UDMF level whose
+// TEXTMAP follows other lumps, count the same as from every entry kept.
+TEST(MaplogLevels, OtherFormatsCountTheSameFromTheLumpsKept) {
+  const std::string textmap =
+      "namespace=\"doom\";thing{type=3004;skill1=true;single=true;}"
+      "thing{type=3001;skill3=true;single=true;}";
+  const Bytes wad = WadBuilder()
+                        .lump("MAP01")
+                        .lump("DEHACKED")
+                        .lump("THINGS", hexenThingsLump({{3004}, {3001}}))
+                        .lump("LINEDEFS", hexenLinedefsLump({{243}}))
+                        .lump("THINGS2", hexenThingsLump({{3004}}))
+                        .lump("SIDEDEFS")
+                        .lump("SECTORS", sectorsLump({{0x0400}}))
+                        .lump("BEHAVIOR", Bytes(16))
+                        .lump("MAP02")
+                        .lump("ZNODES")
+                        .lump("TEXTMAP", Bytes(textmap.begin(), textmap.end()))
+                        .lump("ENDMAP")
+                        .lump("PLAYPAL")
+                        .build();
+  ReadRequest drawing;
+  drawing.draw = true;
+  const WadFigures kept = read(wad);
+  const WadFigures all = read(wad, drawing);
+  ASSERT_EQ(kept.levels.size(), 2U);
+  ASSERT_EQ(all.levels.size(), 2U);
+  EXPECT_EQ(kept.levels[0].format, LevelFormat::Hexen);
+  EXPECT_EQ(kept.levels[1].format, LevelFormat::Udmf);
+  for (std::size_t l = 0; l < 2; ++l) {
+    const LevelFigures& a = kept.levels[l];
+    const LevelFigures& b = all.levels[l];
+    ASSERT_TRUE(a.counted) << a.uncountedReason;
+    ASSERT_EQ(a.groups.size(), b.groups.size());
+    for (std::size_t g = 0; g < a.groups.size(); ++g) EXPECT_EQ(a.groups[g].tally.counts, b.groups[g].tally.counts);
+    EXPECT_EQ(a.linedefs.exits, b.linedefs.exits);
+    EXPECT_EQ(a.sectors.secrets, b.sectors.secrets);
+  }
+  EXPECT_EQ(kept.levels[0].groups[0].tally[Column::HUM], 2);  // both THINGS lumps
+  EXPECT_EQ(kept.levels[0].groups[0].tally[Column::IMP], 1);
+  EXPECT_EQ(kept.levels[0].linedefs.exits, 1);
+  EXPECT_EQ(kept.levels[0].sectors.secrets, 1);
+  EXPECT_EQ(kept.levels[1].groups[0].tally[Column::HUM], 1);
+  EXPECT_EQ(kept.levels[1].groups[1].tally[Column::IMP], 1);
+  EXPECT_TRUE(kept.levels[0].entries.empty());
+}
+
 // Lumps past a few MiB are read again in parts side by side: the parts add
 // up to the figures of one reading. A Doom-format level of Doom-format flags
 // has extended figures equal to the report's; a huge Hexen-format level counts
@@ -129,7 +183,9 @@ TEST(MaplogLevels, HugeLumpsCountTheSameInParts) {
   std::vector<LinedefRecord> lines;
   std::vector<SectorRecord> sectors;
   for (std::size_t i = 0; i < 600000; ++i) {
-    things.push_back({static_cast<std::uint16_t>(i % 7 == 0 ? 3001 : i % 5 == 0 ? 2012 : 3004),
+    things.push_back({static_cast<std::uint16_t>(i % 7 == 0   ? 3001
+                                                 : i % 5 == 0 ? 2012
+                                                              : 3004),
                       static_cast<std::uint16_t>(i % 16)});
     lines.push_back({static_cast<std::uint16_t>(i % 13 == 0 ? 11 : i % 11 == 0 ? 97 : 0)});
     sectors.push_back({static_cast<std::uint16_t>(i % 3 == 0 ? 9 : i % 4 == 0 ? 5 : 0)});
@@ -259,8 +315,17 @@ TEST(MaplogMessages, ErrorAndProgressLines) {
   EXPECT_EQ(errorLine("p.wad", std::nullopt, "not a WAD file"), "maplog: p.wad: not a WAD file\n");
   // UTF-8 names stay readable; an 8-bit control, alone or as UTF-8, does not
   // reach the terminal.
-  EXPECT_EQ(errorLine("\xc3\x9c" "bung.wad", std::nullopt, "x"), "maplog: \xc3\x9c" "bung.wad: x\n");
-  EXPECT_EQ(errorLine("a\x9b" "2J\xc2\x9b" "2J.wad", std::nullopt, "x"), "maplog: a\xef\xbf\xbd" "2J?2J.wad: x\n");
+  EXPECT_EQ(errorLine("\xc3\x9c"
+                      "bung.wad",
+                      std::nullopt, "x"),
+            "maplog: \xc3\x9c"
+            "bung.wad: x\n");
+  EXPECT_EQ(errorLine("a\x9b"
+                      "2J\xc2\x9b"
+                      "2J.wad",
+                      std::nullopt, "x"),
+            "maplog: a\xef\xbf\xbd"
+            "2J?2J.wad: x\n");
   EXPECT_EQ(progressLine(0, 10, 0.4), "\r\x1b[K0 of 10 files, 0:00 elapsed");
   EXPECT_EQ(progressLine(2, 10, 61.0), "\r\x1b[K2 of 10 files, 1:01 elapsed, 4:04 left");
   EXPECT_EQ(progressLine(10, 10, 7322.0), "\r\x1b[K10 of 10 files, 2:02:02 elapsed");

@@ -113,6 +113,23 @@ void archiveDamaged(const ArchiveEvents& events, const std::string& error) {
   send(events, kArchiveError, nullptr, &error);
 }
 
+// Why a WAD member's entry holds none of its bytes, when it is a hard link
+// that holds none: a tar hard link (libarchive gives its target's name and
+// no data; the bytes are the earlier member's, and reading them again would
+// need a second pass over the archive), or a cpio link stored before the
+// one that carries the bytes. A link that carries its bytes (the last of a
+// cpio link's names, a pax link with data) is read as any member.
+std::optional<std::string> linkWithoutBytes(archive_entry* entry) {
+  if (archive_entry_size_is_set(entry) && archive_entry_size(entry) != 0) return std::nullopt;
+  if (const char* target = archive_entry_hardlink(entry)) {
+    return "a hard link to the member " + std::string(target) + " (not read: the archive holds its bytes only there)";
+  }
+  if (archive_entry_filetype(entry) == AE_IFREG && archive_entry_nlink(entry) > 1) {
+    return "a hard link whose bytes the archive holds under another of its names (not read here)";
+  }
+  return std::nullopt;
+}
+
 struct Unpacked {
   int fd = -1;  // the unnamed file holding the member's bytes, -1 when they could not be unpacked
   std::string error;
@@ -206,8 +223,14 @@ void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const Arc
       continue;
     }
     failedHeaders = 0;
-    if (name == nullptr || archive_entry_filetype(entry) != AE_IFREG || !hasWadName(name)) continue;
+    if (name == nullptr || !hasWadName(name)) continue;
     const std::string member(name);
+    // A tar hard link is not a regular file's entry: it is met before that test.
+    if (const std::optional<std::string> link = linkWithoutBytes(entry)) {
+      if (!memberError(events, member, *link)) return;
+      continue;
+    }
+    if (archive_entry_filetype(entry) != AE_IFREG) continue;
     if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > maxMemberSize) {
       if (!memberError(
               events, member,

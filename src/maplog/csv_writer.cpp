@@ -42,6 +42,9 @@ constexpr std::string_view kLeadingColumns[] = {
     "reject_bytes",
 };
 constexpr std::string_view kTrailingColumns[] = {"path_hex", "member_hex", "uncounted_reason", "error"};
+// Only with --hash: the file's hashes, after every other column, so that no
+// column moves whether they are asked for or not.
+constexpr std::string_view kHashColumns[] = {"md5", "sha1"};
 
 // Between the file's own columns (path to counted) and the trailing ones.
 constexpr int kFigureColumns = static_cast<int>(std::size(kLeadingColumns)) - 5 + kColumnCount;
@@ -93,14 +96,23 @@ void appendCounts(std::string& out, const GroupTally& tally) {
 }
 
 // The file's own fields, the same in each of its rows, made once: the head
-// ("path,member") and the hex columns (",path_hex,member_hex").
+// ("path,member"), the hex columns (",path_hex,member_hex") and, with
+// --hash, the hashes that end each row (",md5,sha1"; empty for a file that
+// could not be read).
 struct FileFields {
   std::string head;
   std::string hex;
+  std::string hashes;
 };
 
-FileFields fileFields(const WadFigures& figures) {
+FileFields fileFields(const WadFigures& figures, bool hashes) {
   FileFields fields;
+  if (hashes) {
+    fields.hashes.push_back(',');
+    if (figures.md5) fields.hashes.append(*figures.md5);
+    fields.hashes.push_back(',');
+    if (figures.sha1) fields.hashes.append(*figures.sha1);
+  }
   appendField(fields.head, figures.path);
   fields.head.push_back(',');
   if (figures.member) appendField(fields.head, *figures.member);
@@ -156,12 +168,13 @@ void appendTrailingColumns(std::string& out, const FileFields& fields, std::stri
   appendField(out, uncountedReason);
   out.push_back(',');
   if (error) appendField(out, *error);
+  out.append(fields.hashes);
   out.append(kRowEnd);
 }
 
 }  // namespace
 
-std::string csvHeader() {
+std::string csvHeader(bool hashes) {
   std::string out;
   for (const std::string_view name : kLeadingColumns) {
     out.append(name);
@@ -173,6 +186,11 @@ std::string csvHeader() {
     out.push_back(',');
   }
   for (const std::string_view name : kTrailingColumns) {
+    out.append(name);
+    out.push_back(',');
+  }
+  for (const std::string_view name : kHashColumns) {
+    if (!hashes) break;
     out.append(name);
     out.push_back(',');
   }
@@ -201,32 +219,32 @@ void appendLevelRows(std::string& out, const FileFields& fields, const LevelFigu
 
 }  // namespace
 
-void appendCsvErrorRow(std::string& out, const WadFigures& figures) {
+void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes) {
   if (!figures.error) return;
-  const FileFields fields = fileFields(figures);
+  const FileFields fields = fileFields(figures, hashes);
   // level, format, counted, and every figure: empty.
   out.append(fields.head);
   appendEmptyFields(out, 3 + kFigureColumns);
   appendTrailingColumns(out, fields, "", figures.error);
 }
 
-void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level) {
-  appendLevelRows(out, fileFields(figures), level);
+void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level, bool hashes) {
+  appendLevelRows(out, fileFields(figures, hashes), level);
 }
 
-void appendCsvRows(std::string& out, const WadFigures& figures) {
+void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes) {
   if (figures.error) {
-    appendCsvErrorRow(out, figures);
+    appendCsvErrorRow(out, figures, hashes);
     return;
   }
-  const FileFields fields = fileFields(figures);
+  const FileFields fields = fileFields(figures, hashes);
   out.reserve(out.size() + figures.levels.size() * 3 * 400);
   for (const LevelFigures& level : figures.levels) appendLevelRows(out, fields, level);
 }
 
-std::string csvRows(const WadFigures& figures) {
+std::string csvRows(const WadFigures& figures, bool hashes) {
   std::string out;
-  appendCsvRows(out, figures);
+  appendCsvRows(out, figures, hashes);
   return out;
 }
 

@@ -1,7 +1,8 @@
 // maplog's CSV: a header row, then one row per level and examined group, the
 // columns named as the JSON Lines fields are (see the README, "maplog's
 // fields"). RFC 4180: fields holding a comma, a quote, CR or LF are quoted,
-// quotes doubled, and every row ends with CR LF.
+// quotes doubled, and every row ends with CR LF. With `hashes` (--hash) each
+// row ends with two more columns, md5 and sha1.
 #pragma once
 
 #include <string>
@@ -11,30 +12,33 @@
 
 namespace maplog {
 
-std::string csvHeader();
+std::string csvHeader(bool hashes = false);
 // The rows of one file: one per level and examined group; one with the group
 // and the figures empty for a level with no examined group or not counted;
 // for an unreadable file one row with only path, member and error.
-std::string csvRows(const WadFigures& figures);
+std::string csvRows(const WadFigures& figures, bool hashes = false);
 // The same rows appended to `out`.
-void appendCsvRows(std::string& out, const WadFigures& figures);
+void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes = false);
 // The same in parts: an unreadable file's one row (nothing for a file read),
 // then each level's rows.
-void appendCsvErrorRow(std::string& out, const WadFigures& figures);
-void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level);
+void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes = false);
+void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level, bool hashes = false);
 
 class CsvWriter : public RecordWriter {
  public:
-  explicit CsvWriter(const OutputOptions&) {}
-  std::string begin() override { return csvHeader(); }
-  std::string file(const WadFigures& figures) override { return csvRows(figures); }
-  void appendFile(std::string& out, const WadFigures& figures) override { appendCsvRows(out, figures); }
+  explicit CsvWriter(const OutputOptions& options) : hashes_(options.hash) {}
+  std::string begin() override { return csvHeader(hashes_); }
+  std::string file(const WadFigures& figures) override { return csvRows(figures, hashes_); }
+  void appendFile(std::string& out, const WadFigures& figures) override { appendCsvRows(out, figures, hashes_); }
   void appendFileStart(std::string& out, const WadFigures& figures, std::size_t) override {
-    appendCsvErrorRow(out, figures);
+    appendCsvErrorRow(out, figures, hashes_);
   }
   void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
-    appendCsvLevelRows(out, figures, level);
+    appendCsvLevelRows(out, figures, level, hashes_);
   }
+
+ private:
+  bool hashes_;
 };
 
 }  // namespace maplog

@@ -101,11 +101,16 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   // are made as it is read (a file as text, JSON or CSV) reads it on this
   // thread, since a worker thread would only wait on it while this one waits
   // for the worker (its start costs more than a small WAD's counting).
+  // So is a page's one WAD file (its bytes are made here as it is handed
+  // on); an archive's members are read on a worker while those before are
+  // written.
   std::optional<Source> first = feed();
   std::optional<Source> second = first ? feed() : std::nullopt;
-  if (first && !second && format) {
+  if (first && !second && (format || (request.draw && givesOneRecord(*first)))) {
     bool goOn = true;
-    readFormatted(*first, request, format, [&](SourceRecord&& record) {
+    ReadRequest here = request;
+    here.drawWhenHandled = request.draw;  // handled below while the file is open
+    readFormatted(*first, here, format, [&](SourceRecord&& record) {
       if (!goOn) return false;
       const WadFigures& read = record.figures;
       if (read.error) progress.error(errorLine(read.path, read.member, *read.error));

@@ -1,5 +1,8 @@
 #include "maplog/figures_collector.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "maplog/level_formats.h"
@@ -11,6 +14,18 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The entry's name up to its first NUL, found in the eight bytes read as one
+// word (the lowest byte first): the walk offers every entry of the directory.
+std::string_view nameUpToNul(const DirEntry& entry) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, entry.name.data(), sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  // A high bit in each byte that is zero (the lowest such one exactly).
+  const std::uint64_t zeros = (word - 0x0101010101010101U) & ~word & 0x8080808080808080U;
+  const auto size = static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+  return {entry.name.data(), size};
+}
+
 }  // namespace
 
 bool isLevelMarker(std::string_view name) {
@@ -19,24 +34,34 @@ bool isLevelMarker(std::string_view name) {
   return false;
 }
 
-std::string entryName(const DirEntry& entry) {
-  const std::string_view name = entry.nameView();
-  return std::string(name.substr(0, name.find('\0')));
-}
+std::string entryName(const DirEntry& entry) { return std::string(nameUpToNul(entry)); }
 
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
-  std::string_view name = entry.nameView();
-  name = name.substr(0, name.find('\0'));
-  if (isLevelMarker(name)) {
-    finishLevel();
-    level_.name = std::string(name);
+  const std::string_view name = nameUpToNul(entry);
+  // Only a name that starts as a marker's can end a level or change the
+  // identity; the rest of the directory goes by without a call.
+  if (name.starts_with('E') || name.starts_with('M')) markerLikeEntry(entry, name);
+  // A drawing reads the level's own entries, every one; without it only the
+  // lumps another format's count reads are kept, in a list used again level
+  // after level (a file's last level would hold every lump after it).
+  if (request_.draw) {
+    level_.entries.push_back(entry);
+  } else if (isOtherFormatLump(name)) {
+    formatEntries_.push_back(entry);
   }
-  applyLevelMarker(entry.nameView(), identity_);
-  level_.entries.push_back(entry);
   if (name == "BEHAVIOR") behavior_ = holdsLevelLump_ = true;
   if (name == "TEXTMAP") textmap_ = holdsLevelLump_ = true;
   return true;
+}
+
+void FiguresCollector::markerLikeEntry(const DirEntry& entry, std::string_view name) {
+  if (isLevelMarker(name)) {
+    finishLevel();
+    formatEntries_.clear();
+    level_.name = std::string(name);
+  }
+  applyLevelMarker(entry.nameView(), identity_);
 }
 
 bool FiguresCollector::things(const ThingTallies& tallies, const FileState&, std::string_view cutNotice) {
@@ -71,8 +96,8 @@ void FiguresCollector::finishLevel() {
   ThingTallies things = things_;
   LevelCounts extended = extended_.take();
   const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
-  const bool keep = holdsLevelLump_ &&
-                    (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
+  const bool keep =
+      holdsLevelLump_ && (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
   const bool textmap = textmap_;
   level_ = LevelFigures{};
@@ -85,18 +110,19 @@ void FiguresCollector::finishLevel() {
   // and counted again with the other answer when both are asked for.
   LevelCounts counts;
   LevelCounts otherCounts;
+  const std::vector<DirEntry>& entries = request_.draw ? level.entries : formatEntries_;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    counts = formats_.udmf(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.udmf(level.entries, other_->choices(), identity_);
+    counts = formats_.udmf(entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.udmf(entries, other_->choices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    counts = formats_.hexen(level.entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.hexen(level.entries, other_->choices(), identity_);
+    counts = formats_.hexen(entries, request_.choices, identity_);
+    if (other_) otherCounts = formats_.hexen(entries, other_->choices(), identity_);
   } else {
     counts = std::move(extended);
   }
-  for (const std::string& line : counts.notices) out_.notices.push_back(level.name.value_or("-") + ": " + line);
+  for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
     things = counts.things;
     level.counted = counts.counted;

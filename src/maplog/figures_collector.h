@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "maplog/chunk_counter_pair.h"
 #include "maplog/extended_lumps.h"
@@ -47,7 +48,8 @@ class FiguresCollector : public TallyHandlers {
   FiguresCollector& operator=(const FiguresCollector&) = delete;
 
   bool announce(std::string_view, std::int64_t) override { return true; }
-  void notice(std::string_view text) override { out_.notices.emplace_back(text); }
+  // Within the bound of a file's notices (addNotice); a level's TEXTMAP notices too.
+  void notice(std::string_view text) override { addNotice(out_, text); }
   bool entryRead(const DirEntry& entry) override;
   // Closes the last level; call once the walk has ended.
   void finish();
@@ -63,6 +65,9 @@ class FiguresCollector : public TallyHandlers {
     if (bothCounters_) return &*bothCounters_;
     return &extended_;
   }
+  // An entry whose name starts with E or M: a level marker closes the level
+  // before it and opens its own; the identity takes what the name holds.
+  [[gnu::noinline]] void markerLikeEntry(const DirEntry& entry, std::string_view name);
   // Where a level's entries are judged: its format, whether it is counted,
   // its groups' figures, and whether it is kept.
   void finishLevel();
@@ -75,6 +80,9 @@ class FiguresCollector : public TallyHandlers {
   // beside the extended one.
   std::optional<OtherAnswerCounter> other_;
   std::optional<ChunkCounterPair> bothCounters_;
+  // The current level's entries that another format's count reads, when the
+  // level's own entries are not kept (no drawing is asked for).
+  std::vector<DirEntry> formatEntries_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
   ThingTallies things_;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace maplog {
@@ -22,6 +23,18 @@ constexpr std::array<char, 200> digitPairs() {
   return pairs;
 }
 inline constexpr std::array<char, 200> kDigitPairs = digitPairs();
+// "0000" to "9999": a number of n digits is the last n of its four.
+constexpr std::array<char, 40000> fourDigits() {
+  std::array<char, 40000> digits{};
+  for (int i = 0; i < 10000; ++i) {
+    digits[static_cast<std::size_t>(4 * i)] = static_cast<char>('0' + i / 1000);
+    digits[static_cast<std::size_t>(4 * i + 1)] = static_cast<char>('0' + i / 100 % 10);
+    digits[static_cast<std::size_t>(4 * i + 2)] = static_cast<char>('0' + i / 10 % 10);
+    digits[static_cast<std::size_t>(4 * i + 3)] = static_cast<char>('0' + i % 10);
+  }
+  return digits;
+}
+inline constexpr std::array<char, 40000> kFourDigits = fourDigits();
 }  // namespace detail
 
 // Writes v in decimal at `at` (a minus sign when negative) and returns the end.
@@ -72,6 +85,24 @@ inline char* putDecimal(char* at, std::int64_t v) {
     p[-1] = static_cast<char>('0' + u);
   }
   return end;
+}
+
+// Writes a map coordinate, -32768 to 32768 (a flipped y reaches 32768), in
+// decimal at `at` and returns the end: the same bytes as putDecimal, with no
+// branch on its length, since a page writes one for each end of every line.
+// It may write up to three bytes past the end it returns.
+inline char* putCoordinate(char* at, int v) {
+  *at = '-';
+  at += v < 0 ? 1 : 0;
+  const std::uint32_t u = v < 0 ? static_cast<std::uint32_t>(-v) : static_cast<std::uint32_t>(v);
+  if (u >= 10000) {
+    *at = static_cast<char>('0' + u / 10000);
+    std::memcpy(at + 1, &detail::kFourDigits[4 * (u % 10000)], 4);
+    return at + 5;
+  }
+  const std::size_t n = 1 + (u >= 10 ? 1 : 0) + (u >= 100 ? 1 : 0) + (u >= 1000 ? 1 : 0);
+  std::memcpy(at, &detail::kFourDigits[4 * u + 4 - n], 4);
+  return at + n;
 }
 
 inline void appendDecimal(std::string& out, std::int64_t v) {

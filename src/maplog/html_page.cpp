@@ -7,6 +7,7 @@
 #include "maplog/figure_fields.h"
 #include "maplog/html_assets.h"
 #include "maplog/html_figures.h"
+#include "maplog/html_numbers.h"
 #include "maplog/html_svg.h"
 #include "maplog/html_text.h"
 #include "maplog/level_drawing.h"
@@ -103,7 +104,15 @@ void appendControls(std::string& out, const std::string& id, const PageChoices& 
   out += "/> multiplayer items</label><output class=\"shown\"></output></div>";
 }
 
-void appendPanel(std::string& out, const LevelFigures& level, const std::string& id, const PageChoices& choices) {
+// The level's drawing, made now when the file draws its levels only as they
+// are written; held by the caller until the panel is made.
+std::shared_ptr<const LevelDrawing> drawingOf(const WadFigures& figures, const LevelFigures& level) {
+  if (level.drawing || !figures.drawLevel) return level.drawing;
+  return figures.drawLevel(level);
+}
+
+void appendPanel(std::string& out, const LevelFigures& level, const LevelDrawing* drawing, const std::string& id,
+                 const PageChoices& choices, SvgScratch& scratch) {
   out += "<article class=\"lv\" id=\"";
   out += id;
   out += "\" data-level=\"";
@@ -125,7 +134,6 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
     out += htmlText(level.uncountedReason);
     out += "</p>";
   }
-  const LevelDrawing* drawing = level.drawing.get();
   if (drawing != nullptr && !drawing->notices.empty()) {
     out += "<ul class=\"nt\">";
     for (const std::string& notice : drawing->notices) {
@@ -136,7 +144,7 @@ void appendPanel(std::string& out, const LevelFigures& level, const std::string&
     out += "</ul>";
   }
   if (drawing != nullptr && drawing->drawn) {
-    appendLevelSvg(out, *drawing, id + "-");
+    appendLevelSvg(out, *drawing, id + "-", scratch);
   } else {
     out += "<p class=\"nd\">Not drawn: ";
     out += drawing != nullptr ? htmlText(drawing->notDrawnReason) : std::string("no drawing was made");
@@ -169,9 +177,13 @@ std::string pageHead() {
   return out;
 }
 
-std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const PageChoices& choices) {
-  std::string out = "\n<section class=\"wad\" id=\"f";
-  out += std::to_string(fileIndex);
+namespace {
+
+// A file's section up to its first panel; the whole section for a file that
+// could not be read (false then).
+bool appendSectionHead(std::string& out, const WadFigures& figures, std::size_t fileIndex) {
+  out += "\n<section class=\"wad\" id=\"f";
+  appendDecimal(out, static_cast<std::int64_t>(fileIndex));
   out += "\"><h2>";
   out += fileTitle(figures);
   out += "</h2>";
@@ -179,7 +191,7 @@ std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const 
     out += "<p class=\"nt\">Could not be read: ";
     out += htmlText(*figures.error);
     out += "</p></section>";
-    return out;
+    return false;
   }
   out += "<p>";
   out += htmlText(figures.wadType);
@@ -197,17 +209,28 @@ std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const 
     }
     out += "</ul>";
   }
-  // A panel's tables take about 12 KB; its drawing what its lines and things need.
-  std::size_t hint = out.size();
-  for (const LevelFigures& level : figures.levels) {
-    hint += 12 * 1024 + (level.drawing ? levelSvgSizeHint(*level.drawing) : 0);
-  }
-  out.reserve(hint);
+  return true;
+}
+
+constexpr std::string_view kSectionEnd = "</section>";
+
+// A file's section is handed on once this much of it is made, so that what
+// is held stays one panel (a drawn one takes some 80 KB) however many levels
+// the file has; small panels go out together.
+constexpr std::size_t kSectionPieceBytes = std::size_t{16} << 10;
+
+}  // namespace
+
+std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const PageChoices& choices) {
+  std::string out;
+  if (!appendSectionHead(out, figures, fileIndex)) return out;
+  SvgScratch scratch;
   for (std::size_t i = 0; i < figures.levels.size(); ++i) {
     out += '\n';
-    appendPanel(out, figures.levels[i], panelId(fileIndex, i), choices);
+    const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
+    appendPanel(out, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices, scratch);
   }
-  out += "</section>";
+  out += kSectionEnd;
   return out;
 }
 
@@ -258,6 +281,26 @@ class HtmlWriter final : public RecordWriter {
     contents_ += contentsEntry(figures, files_);
     return fileSection(figures, files_++, choices_);
   }
+  // The section a piece at a time, each made in the same buffer and scratch
+  // room, kept from file to file.
+  bool writeFile(const WadFigures& figures, const ByteSink& write) override {
+    const std::size_t fileIndex = files_++;
+    contents_ += contentsEntry(figures, fileIndex);
+    piece_.clear();
+    if (appendSectionHead(piece_, figures, fileIndex)) {
+      for (std::size_t i = 0; i < figures.levels.size(); ++i) {
+        piece_ += '\n';
+        const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
+        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices_, scratch_);
+        if (piece_.size() >= kSectionPieceBytes) {
+          if (!write(piece_)) return false;
+          piece_.clear();
+        }
+      }
+      piece_ += kSectionEnd;
+    }
+    return write(piece_);
+  }
   std::string end() override { return pageTail(contents_); }
   std::string takeKept() override { return std::exchange(contents_, {}); }
   std::string endBeforeKept() override { return std::string(kTailBeforeContents); }
@@ -267,6 +310,8 @@ class HtmlWriter final : public RecordWriter {
   PageChoices choices_;
   std::string contents_;
   std::size_t files_ = 0;
+  std::string piece_;
+  SvgScratch scratch_;
 };
 
 }  // namespace

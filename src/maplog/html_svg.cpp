@@ -39,10 +39,6 @@ class ElementText {
   char* at_ = buffer_;
 };
 
-// The most bytes one line adds to a path: a move and four numbers of up to
-// six characters each, with their blanks.
-constexpr std::size_t kMaxLineBytes = 32;
-
 // The paths of a drawing in the order they are drawn: marks under the
 // lines, two-sided lines under one-sided ones, specials on top.
 constexpr std::size_t kPathCount = kLineClassCount + 2;
@@ -59,86 +55,110 @@ unsigned pathsOf(const DrawnLine& l) {
          (l.damagingFloor ? 1U << kDamagingFloorPath : 0U);
 }
 
+// Each vertex's place as a path writes it ("x y" with y flipped, a blank
+// only where y has no minus sign), made once per vertex: a slot of 16 bytes,
+// the text from its first byte and its length in the last, so that a line
+// copies a whole slot and goes on by the length.
+constexpr std::size_t kPlaceSlot = 16;
+constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 bytes, and 3 more may be written
+
+// The most bytes one line adds to a path: a move and two places, the blank
+// before the second; and the bytes past a path's end that the copy of its
+// last slot may write over.
+constexpr std::size_t kMaxLineBytes = 1 + 2 * 12 + 1;
+constexpr std::size_t kSlotOverrun = kPlaceSlot;
+
+void writePlaces(char* slots, const std::vector<DrawnVertex>& vertexes) {
+  for (const DrawnVertex& v : vertexes) {
+    const int y = -static_cast<int>(v.y);
+    char* at = putCoordinate(slots, v.x);
+    *at = ' ';
+    at += y >= 0 ? 1 : 0;
+    at = putCoordinate(at, y);
+    slots[kPlaceLength] = static_cast<char>(at - slots);
+    slots += kPlaceSlot;
+  }
+}
+
 // One path's data as it is written. It is as short as it goes: a blank only
 // where the next number does not start with its minus sign, and a line that
 // starts where the last one ended goes on from there without a new move.
 struct PathText {
   char* start = nullptr;  // its element's first byte
   char* at = nullptr;
-  bool started = false;
-  int penX = 0;
-  int penY = 0;
+  std::uint64_t pen = ~std::uint64_t{0};  // the place the last line ended, none at first
 
-  void number(int v, bool lead) {
-    if (!lead && v >= 0) *at++ = ' ';
-    at = putDecimal(at, v);
-  }
-  void line(int x1, int y1, int x2, int y2) {
-    if (!started || x1 != penX || y1 != penY) {
-      *at++ = 'M';
-      number(x1, true);
-      number(y1, false);
-    }
-    number(x2, false);
-    number(y2, false);
-    started = true;
-    penX = x2;
-    penY = y2;
-  }
   void put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
 };
 
+std::uint64_t placeKey(const DrawnVertex& v) {
+  return (std::uint64_t{static_cast<std::uint16_t>(v.x)} << 16) | static_cast<std::uint16_t>(v.y);
+}
+
 // Every path element of the lines, in one pass over them: each path is
-// written in a region of `out` large enough for its lines, and the regions
-// are then moved together.
-void appendPaths(std::string& out, const std::vector<DrawnLine>& lines) {
+// written in a region of `scratch` large enough for its lines, after the
+// vertexes' places, and the regions are then appended to `out` in order.
+void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scratch) {
   constexpr std::string_view kOpen = "<path class=\"";
   constexpr std::string_view kData = "\" d=\"";
   constexpr std::string_view kClose = "\"/>";
+  const std::vector<DrawnLine>& lines = drawing.lines;
   std::array<std::size_t, kPathCount> counts{};
   for (const DrawnLine& l : lines) {
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1)
       ++counts[static_cast<std::size_t>(std::countr_zero(bits))];
   }
+  const std::size_t placesBytes = drawing.vertexes.size() * kPlaceSlot;
   std::array<std::size_t, kPathCount> offsets{};
-  std::size_t bound = 0;
+  std::size_t bound = placesBytes;
   for (std::size_t k = 0; k < kPathCount; ++k) {
     offsets[k] = bound;
     if (counts[k] != 0) {
-      bound += kOpen.size() + kPathCssClasses[k].size() + kData.size() + counts[k] * kMaxLineBytes + kClose.size();
+      bound += kOpen.size() + kPathCssClasses[k].size() + kData.size() + counts[k] * kMaxLineBytes + kSlotOverrun +
+               kClose.size();
     }
   }
-  const std::size_t base = out.size();
-  out.resize(base + bound);
+  char* const base = scratch.room(bound);
+  writePlaces(base, drawing.vertexes);
   std::array<PathText, kPathCount> paths;
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
     PathText& p = paths[k];
-    p.start = p.at = out.data() + base + offsets[k];
+    p.start = p.at = base + offsets[k];
     p.put(kOpen);
     p.put(kPathCssClasses[k]);
     p.put(kData);
   }
+  const DrawnVertex* const vertexes = drawing.vertexes.data();
   for (const DrawnLine& l : lines) {
-    const int x1 = l.x1;
-    const int y1 = -static_cast<int>(l.y1);
-    const int x2 = l.x2;
-    const int y2 = -static_cast<int>(l.y2);
+    const char* const from = base + std::size_t{l.v1} * kPlaceSlot;
+    const char* const to = base + std::size_t{l.v2} * kPlaceSlot;
+    const std::uint64_t fromKey = placeKey(vertexes[l.v1]);
+    const std::uint64_t toKey = placeKey(vertexes[l.v2]);
+    const std::size_t fromLength = static_cast<std::uint8_t>(from[kPlaceLength]);
+    const std::size_t toLength = static_cast<std::uint8_t>(to[kPlaceLength]);
+    const std::size_t toBlank = to[0] != '-' ? 1 : 0;
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
-      paths[static_cast<std::size_t>(std::countr_zero(bits))].line(x1, y1, x2, y2);
+      PathText& p = paths[static_cast<std::size_t>(std::countr_zero(bits))];
+      char* at = p.at;
+      // The move is written always and kept only when the line does not go
+      // on from the last: which it is follows no pattern a branch could learn.
+      *at = 'M';
+      std::memcpy(at + 1, from, kPlaceSlot);
+      at += fromKey != p.pen ? 1 + fromLength : 0;
+      *at = ' ';
+      at += toBlank;
+      std::memcpy(at, to, kPlaceSlot);
+      p.at = at + toLength;
+      p.pen = toKey;
     }
   }
-  char* to = out.data() + base;
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
     PathText& p = paths[k];
     p.put(kClose);
-    // Regions lie in order and each shrinks, so a region never moves past its own start.
-    const auto n = static_cast<std::size_t>(p.at - p.start);
-    std::memmove(to, p.start, n);
-    to += n;
+    out.append(p.start, static_cast<std::size_t>(p.at - p.start));
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // Each kind's symbol, drawn around 0,0 with a radius of 12 and scaled to the
@@ -180,9 +200,10 @@ void appendSymbolDefs(std::string& out, std::string_view idPrefix, int r) {
   out += "</defs>";
 }
 
-void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefix) {
+// A thing element's text up to its x, the same for every thing of one type
+// counted by the same choices in one level.
+void appendThingHead(ElementText& e, const DrawnThing& t, std::string_view idPrefix) {
   const auto kind = static_cast<std::size_t>(t.kind);
-  ElementText e;
   e.put("<g class=\"").put(kThingCssClasses[kind]);
   for (Group g : kGroups) {
     if ((t.multiplayerGroups & groupBit(g)) != 0) e.put(' ').put(kGroupCssClasses[static_cast<std::size_t>(g)]);
@@ -195,24 +216,80 @@ void appendThing(std::string& out, const DrawnThing& t, std::string_view idPrefi
   e.put(" (").put(kThingKindNames[kind]).put(", type ").put(static_cast<int>(t.type));
   if (multiplayerOnly) e.put(", multiplayer only");
   e.put(")</title><use href=\"#").put(idPrefix).put('s').put(static_cast<int>(kind));
-  e.put("\" x=\"").put(static_cast<int>(t.x)).put("\" y=\"").put(-static_cast<int>(t.y)).put("\"/></g>");
-  e.appendTo(out);
+  e.put("\" x=\"");
+}
+
+// The heads of a level's things made so far, by type and choices: a level's
+// thousands of things are of a few dozen such kinds. A slot holds the last
+// head whose key falls in it.
+class ThingHeads {
+ public:
+  explicit ThingHeads(std::string_view idPrefix) : idPrefix_(idPrefix) {}
+
+  std::string_view of(const DrawnThing& t) {
+    const std::uint32_t key =
+        (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) | (t.singleGroups == 0 ? 1U : 0U);
+    Slot& slot = slots_[(key * 2654435761U) >> (32 - kSlotBits)];
+    if (slot.key != key) {
+      slot.key = key;
+      slot.text.clear();
+      ElementText e;
+      appendThingHead(e, t, idPrefix_);
+      e.appendTo(slot.text);
+    }
+    return slot.text;
+  }
+
+ private:
+  static constexpr unsigned kSlotBits = 6;
+  struct Slot {
+    std::uint32_t key = ~std::uint32_t{0};  // no thing's key: its type takes 16 bits above 8
+    std::string text;
+  };
+  std::string_view idPrefix_;
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_;
+};
+
+void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
+  const std::string_view head = heads.of(t);
+  // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
+  constexpr std::string_view kBetween = "\" y=\"";
+  constexpr std::string_view kEnd = "\"/></g>";
+  char tail[64];
+  char* at = putCoordinate(tail, t.x);
+  at = std::copy(kBetween.begin(), kBetween.end(), at);
+  at = putCoordinate(at, -static_cast<int>(t.y));
+  at = std::copy(kEnd.begin(), kEnd.end(), at);
+  out.append(head);
+  out.append(tail, static_cast<std::size_t>(at - tail));
 }
 
 }  // namespace
 
-std::size_t levelSvgSizeHint(const LevelDrawing& drawing) {
-  return (24 + kMaxLineBytes) * drawing.lines.size() + 112 * drawing.things.size() + 1024;
+char* SvgScratch::room(std::size_t bytes) {
+  if (bytes > capacity_) {
+    // Left uninitialised: only bytes written are read. Grown at least
+    // twofold, so that a file's levels make it only a few times.
+    const std::size_t capacity = std::max(bytes, 2 * capacity_);
+    bytes_.reset();
+    bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+    capacity_ = capacity;
+  }
+  return bytes_.get();
 }
 
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix) {
+  SvgScratch scratch;
+  appendLevelSvg(out, drawing, idPrefix, scratch);
+}
+
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch) {
   const DrawingBounds& b = drawing.bounds;
   const int width = b.maxX - b.minX;
   const int height = b.maxY - b.minY;
   // Symbols grow with the level, so that they stay visible on a large one.
   const int r = std::max(16, std::max(width, height) / 160);
   const int pad = 2 * r;
-  out.reserve(out.size() + levelSvgSizeHint(drawing));
   out += "<svg class=\"map\" viewBox=\"";
   appendDecimal(out, b.minX - pad);
   out += ' ';
@@ -224,10 +301,11 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   out += "\" role=\"img\">";
   appendSymbolDefs(out, idPrefix, r);
 
-  appendPaths(out, drawing.lines);
+  appendPaths(out, drawing, scratch);
 
   out += "<g class=\"th\">";
-  for (const DrawnThing& t : drawing.things) appendThing(out, t, idPrefix);
+  ThingHeads heads(idPrefix);
+  for (const DrawnThing& t : drawing.things) appendThing(out, t, heads);
   out += "</g></svg>";
 }
 

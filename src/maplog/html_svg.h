@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,12 +32,23 @@ inline constexpr std::array<std::string_view, kThingKindCount> kThingKindNames{
 inline constexpr std::array<std::string_view, 3> kGroupCssClasses{"e", "m", "h"};
 inline constexpr std::string_view kMultiplayerOnlyCssClass = "x";
 
+// Room for a drawing's paths while they are written, kept from level to
+// level at the largest size needed, so that a page's levels do not each take
+// (and fault in) fresh memory.
+class SvgScratch {
+ public:
+  // At least `bytes` bytes, their contents undefined.
+  char* room(std::size_t bytes);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+};
+
 // Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
 // its symbols unique in the page; every reference stays inside the element.
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
-
-// About the bytes appendLevelSvg gives, for reserving them at once.
-std::size_t levelSvgSizeHint(const LevelDrawing& drawing);
 
 // A small <svg> showing one thing kind's symbol, for the legend.
 std::string symbolSample(ThingKind kind, std::string_view idPrefix);

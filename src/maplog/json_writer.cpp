@@ -1,7 +1,6 @@
 #include "maplog/json_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 
 #include "analysis/thing_table.h"
@@ -70,10 +69,8 @@ void appendFileRecord(std::string& out, const WadFigures& figures, bool hash) {
   out.append("}\n");
 }
 
-// The things object holds nearly all of a record's bytes, so it is written
-// through a pointer into room made for it at once, each key from a table of
-// ready-made fragments (`,"NAME":`, copied 16 bytes at a time), then trimmed
-// to what was written.
+// The things object holds nearly all of a record's bytes: each key comes from
+// a table of ready-made fragments (`,"NAME":`, copied 16 bytes at a time).
 struct KeyFragment {
   std::array<char, 16> bytes{};
   std::size_t size = 0;
@@ -92,107 +89,112 @@ constexpr std::array<KeyFragment, kColumnCount> kThingKeys = [] {
   return keys;
 }();
 
-// Room for every key's full 16 bytes and a 20-character number, and the brace.
-constexpr std::size_t kThingsBound = kColumnCount * (16 + 20) + 1;
+// Room for every key's full 16 bytes and a number, and the brace.
+constexpr std::size_t kThingsRoom = kColumnCount * (16 + StagedJson::kNumberRoom) + 1;
 
-void appendThings(std::string& out, const GroupTally& tally) {
-  const std::size_t start = out.size();
-  out.resize(start + kThingsBound);
-  char* p = out.data() + start;
-  char* const limit = out.data() + out.size();
+// The room made in a file's buffer for its level records at the first.
+constexpr std::size_t kLevelRecordsRoom = std::size_t{256} << 10;
+
+void appendThings(StagedJson& json, const GroupTally& tally) {
+  char*& at = json.room(kThingsRoom);
   for (std::size_t c = 0; c < kThingKeys.size(); ++c) {
-    std::memcpy(p, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
-    p += kThingKeys[c].size;
-    const std::int64_t n = tally.counts[c];
-    if (n >= 0 && n < 10) {
-      *p++ = static_cast<char>('0' + n);  // most counts
-    } else {
-      p = std::to_chars(p, limit, n).ptr;
-    }
+    std::memcpy(at, kThingKeys[c].bytes.data(), kThingKeys[c].bytes.size());
+    at += kThingKeys[c].size;
+    at = StagedJson::writeNumber(at, tally.counts[c]);
   }
-  *p++ = '}';
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  *at++ = '}';
 }
 
-void appendGroup(std::string& out, const GroupFigures& group) {
-  appendJsonKey(out, groupName(group.group));
-  out.append("{\"things\":");
-  appendThings(out, group.tally);
-  out.append(",\"monsters\":");
-  appendJsonNumber(out, monsterCount(group.tally));
-  out.append(",\"health_percent\":");
-  appendJsonNumber(out, group.derived.health);
-  out.append(",\"armor_percent\":");
-  appendJsonNumber(out, group.derived.armour);
-  out.append(",\"monster_total\":");
-  appendJsonNumber(out, monsterTotalOf(group.derived));
-  out.append(",\"firepower_total\":");
-  appendJsonNumber(out, firepowerTotalOf(group.derived));
-  out.append(",\"ratio\":");
+void appendGroup(StagedJson& json, const GroupFigures& group) {
+  json.put('"');
+  json.text(groupName(group.group));
+  json.literal("\":{\"things\":");
+  appendThings(json, group.tally);
+  json.literal(",\"monsters\":");
+  json.number(monsterCount(group.tally));
+  json.literal(",\"health_percent\":");
+  json.number(group.derived.health);
+  json.literal(",\"armor_percent\":");
+  json.number(group.derived.armour);
+  json.literal(",\"monster_total\":");
+  json.number(monsterTotalOf(group.derived));
+  json.literal(",\"firepower_total\":");
+  json.number(firepowerTotalOf(group.derived));
+  json.literal(",\"ratio\":");
   // The report's own digits, unquoted: a JSON number that reads back as the
   // value the report shows.
-  out.append(ratioDigits(group.derived).value_or("null"));
-  out.append(",\"ratio_kind\":\"");
-  out.append(ratioKindName(group.derived.kind));
-  out.append("\"}");
+  if (const std::optional<std::string> ratio = ratioDigits(group.derived)) {
+    json.text(*ratio);
+  } else {
+    json.literal("null");
+  }
+  json.literal(",\"ratio_kind\":\"");
+  json.text(ratioKindName(group.derived.kind));
+  json.literal("\"}");
 }
 
 // `"groups":{...},"linedefs":{...},"sectors":{...}`: a counted level's
 // figures, and its extended figures in the same shape.
-void appendFigures(std::string& out, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
+void appendFigures(StagedJson& json, const std::vector<GroupFigures>& groups, const LinedefTally& linedefs,
                    const SectorTally& sectors) {
-  out.append("\"groups\":{");
+  json.literal("\"groups\":{");
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (g > 0) out.push_back(',');
-    appendGroup(out, groups[g]);
+    if (g > 0) json.put(',');
+    appendGroup(json, groups[g]);
   }
-  out.append("},\"linedefs\":{\"exits\":");
-  appendJsonNumber(out, linedefs.exits);
-  out.append(",\"secret_exits\":");
-  appendJsonNumber(out, linedefs.secretExits);
-  out.append(",\"crushers\":");
-  appendJsonNumber(out, linedefs.crushers);
-  out.append(",\"teleporters\":");
-  appendJsonNumber(out, linedefs.teleporters);
-  out.append("},\"sectors\":{\"ends\":");
-  appendJsonNumber(out, sectors.ends);
-  out.append(",\"secrets\":");
-  appendJsonNumber(out, sectors.secrets);
-  out.append(",\"damage_areas\":");
-  appendJsonNumber(out, sectors.damageAreas);
-  out.push_back('}');
+  json.literal("},\"linedefs\":{\"exits\":");
+  json.number(linedefs.exits);
+  json.literal(",\"secret_exits\":");
+  json.number(linedefs.secretExits);
+  json.literal(",\"crushers\":");
+  json.number(linedefs.crushers);
+  json.literal(",\"teleporters\":");
+  json.number(linedefs.teleporters);
+  json.literal("},\"sectors\":{\"ends\":");
+  json.number(sectors.ends);
+  json.literal(",\"secrets\":");
+  json.number(sectors.secrets);
+  json.literal(",\"damage_areas\":");
+  json.number(sectors.damageAreas);
+  json.put('}');
 }
 
-void appendLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
-  appendHead(out, "level", figures);
-  appendOptionalString(out, "level", level.name);
-  out.append(",\"format\":\"");
-  out.append(formatName(level.format));
-  out.append("\",\"counted\":");
+void appendLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
+  StagedJson json(out);
+  json.text(head);
+  json.literal(",\"level\":");
+  if (level.name) {
+    appendJsonString(json.out(), *level.name);
+  } else {
+    json.literal("null");
+  }
+  json.literal(",\"format\":\"");
+  json.text(formatName(level.format));
+  json.literal("\",\"counted\":");
   if (!level.counted) {
     // A level that was not counted (a level for another game, a UDMF
     // namespace that is not counted) has no figures: groups, linedefs,
     // sectors, reject_bytes and extended are all null, and uncounted_reason
     // says why.
-    out.append("false,\"groups\":null,\"linedefs\":null,\"sectors\":null,\"reject_bytes\":null,");
-    appendJsonKey(out, "uncounted_reason");
-    appendJsonString(out, level.uncountedReason);
-    out.append(",\"extended\":null}\n");
+    json.literal("false,\"groups\":null,\"linedefs\":null,\"sectors\":null,\"reject_bytes\":null,");
+    json.literal("\"uncounted_reason\":");
+    appendJsonString(json.out(), level.uncountedReason);
+    json.literal(",\"extended\":null}\n");
     return;
   }
-  out.append("true,");
-  appendFigures(out, level.groups, level.linedefs, level.sectors);
-  out.append(",\"reject_bytes\":");
-  appendJsonNumber(out, level.rejectBytes);
-  out.append(",\"uncounted_reason\":null,\"extended\":");
+  json.literal("true,");
+  appendFigures(json, level.groups, level.linedefs, level.sectors);
+  json.literal(",\"reject_bytes\":");
+  json.number(level.rejectBytes);
+  json.literal(",\"uncounted_reason\":null,\"extended\":");
   if (level.extended) {
-    out.push_back('{');
-    appendFigures(out, level.extended->groups, level.extended->linedefs, level.extended->sectors);
-    out.push_back('}');
+    json.put('{');
+    appendFigures(json, level.extended->groups, level.extended->linedefs, level.extended->sectors);
+    json.put('}');
   } else {
-    out.append("null");
+    json.literal("null");
   }
-  out.append("}\n");
+  json.literal("}\n");
 }
 
 }  // namespace
@@ -210,8 +212,18 @@ void appendJsonFileRecord(std::string& out, const WadFigures& figures, bool hash
   appendFileRecord(out, figures, hash);
 }
 
+std::string jsonLevelHead(const WadFigures& figures) {
+  std::string head;
+  appendHead(head, "level", figures);
+  return head;
+}
+
+void appendJsonLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
+  appendLevelRecord(out, head, level);
+}
+
 void appendJsonLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level) {
-  appendLevelRecord(out, figures, level);
+  appendLevelRecord(out, jsonLevelHead(figures), level);
 }
 
 void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
@@ -221,8 +233,24 @@ void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash) {
   // reading threads) already has the room, and this costs nothing.
   if (!figures.error) out.reserve(out.size() + 512 + figures.levels.size() * 4500);
   appendJsonFileRecord(out, figures, hash);
-  if (figures.error) return;
-  for (const LevelFigures& level : figures.levels) appendLevelRecord(out, figures, level);
+  if (figures.error || figures.levels.empty()) return;
+  const std::string head = jsonLevelHead(figures);
+  for (const LevelFigures& level : figures.levels) appendLevelRecord(out, head, level);
+}
+
+void JsonWriter::appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) {
+  // Every level record of a file starts alike: its head is made once a file.
+  if (!haveHead_ || headPath_ != figures.path || headMember_ != figures.member) {
+    levelHead_ = jsonLevelHead(figures);
+    headPath_ = figures.path;
+    headMember_ = figures.member;
+    haveHead_ = true;
+  }
+  // A file's level records wait in `out` for its file record: room for some
+  // 60 levels at once, so that they are not copied again and again as the
+  // buffer grows, each time into memory not yet touched.
+  if (out.capacity() < kLevelRecordsRoom) out.reserve(kLevelRecordsRoom);
+  appendLevelRecord(out, levelHead_, level);
 }
 
 std::string jsonRecords(const WadFigures& figures, bool hash) {

@@ -2,7 +2,9 @@
 // one level record per level, each object on a line of its own.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "maplog/record_writer.h"
 #include "maplog/wad_figures.h"
@@ -17,6 +19,10 @@ void appendJsonRecords(std::string& out, const WadFigures& figures, bool hash);
 // The same in parts: the file or error record, then each level's record.
 void appendJsonFileRecord(std::string& out, const WadFigures& figures, bool hash);
 void appendJsonLevelRecord(std::string& out, const WadFigures& figures, const LevelFigures& level);
+// The start of every level record of the file (kind, path, member), and a
+// level's record after that start, made once for the file.
+std::string jsonLevelHead(const WadFigures& figures);
+void appendJsonLevelRecord(std::string& out, std::string_view head, const LevelFigures& level);
 
 class JsonWriter : public RecordWriter {
  public:
@@ -26,12 +32,15 @@ class JsonWriter : public RecordWriter {
   void appendFileStart(std::string& out, const WadFigures& figures, std::size_t) override {
     appendJsonFileRecord(out, figures, hash_);
   }
-  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
-    appendJsonLevelRecord(out, figures, level);
-  }
+  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override;
 
  private:
   bool hash_;
+  // The level records' start for the file of this path and member.
+  bool haveHead_ = false;
+  std::string headPath_;
+  std::optional<std::string> headMember_;
+  std::string levelHead_;
 };
 
 }  // namespace maplog

@@ -52,19 +52,6 @@ std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(r
 constexpr std::uint8_t kFacesSecret = 1;
 constexpr std::uint8_t kFacesDamagingFloor = 2;
 
-// The marks of each sector, counted as the decoders count a part record.
-std::vector<std::uint8_t> sectorMarks(std::span<const std::uint8_t> bytes) {
-  using R = SectorRecord;
-  std::vector<std::uint8_t> marks(recordsHolding(bytes.size(), R::kSize, R::kBytesCounted));
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
-    marks[i] = c == SectorSpecialClass::Secret          ? kFacesSecret
-               : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
-                                                        : 0;
-  }
-  return marks;
-}
-
 void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out) {
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
   for (const MapThing& t : decodeThings(bytes)) {
@@ -90,77 +77,124 @@ void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out
 
 ThingKind thingKindOf(Column column) { return kThingKinds[static_cast<std::size_t>(columnIndex(column))]; }
 
-LevelDrawing drawLevel(const LevelLumps& lumps) {
-  LevelDrawing drawing;
-  if (lumps.format == LevelFormat::Udmf) {
-    drawing.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
-    return drawing;
+LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format, bool hasVertexes)
+    : format_(format), hasVertexes_(hasVertexes) {}
+
+void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
+  // Counted as the decoders count a part record.
+  using R = SectorRecord;
+  const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
+  const std::size_t first = sectorMarks_.size();
+  sectorMarks_.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
+    const std::uint8_t marks = c == SectorSpecialClass::Secret          ? kFacesSecret
+                               : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
+                                                                        : 0;
+    sectorMarks_[first + i] = marks;
+    anySectorMarks_ = anySectorMarks_ || marks != 0;
   }
-  if (lumps.format == LevelFormat::Hexen) {
-    drawing.notDrawnReason = "a Hexen-format level: its records are not drawn";
-    return drawing;
+}
+
+void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
+  // When no sector marks its lines, their sides need not be looked at.
+  if (!anySectorMarks_) return;
+  const std::size_t count = bytes.size() / SidedefRecord::kSize;
+  const std::size_t first = sideMarks_.size();
+  sideMarks_.resize(first + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // A sector number past the SECTORS lump marks nothing.
+    const std::uint16_t sector = readU16(bytes.data() + i * SidedefRecord::kSize + SidedefRecord::kSector);
+    sideMarks_[first + i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
   }
+}
+
+void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes) {
+  if (format_ != LevelFormat::Doom) return;
+  const std::size_t count = bytes.size() / VertexRecord::kSize;
+  if (count == 0) return;
+  const std::size_t first = drawing_.vertexes.size();
+  drawing_.vertexes.resize(first + count);
+  DrawnVertex* const vertexes = drawing_.vertexes.data() + first;
+  for (std::size_t v = 0; v < count; ++v) {
+    const std::uint8_t* r = bytes.data() + v * VertexRecord::kSize;
+    vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
+  }
+  DrawingBounds& b = drawing_.bounds;
+  if (first == 0) b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
+  for (std::size_t v = 0; v < count; ++v) {
+    b.minX = std::min(b.minX, vertexes[v].x);
+    b.minY = std::min(b.minY, vertexes[v].y);
+    b.maxX = std::max(b.maxX, vertexes[v].x);
+    b.maxY = std::max(b.maxY, vertexes[v].y);
+  }
+}
+
+void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
+  const std::size_t vertexCount = drawing_.vertexes.size();
+  if (vertexCount == 0) return;
   // Fields are read in place at their offsets: a level has thousands of
-  // lines and sides, and the drawing keeps only what it draws.
-  const std::uint8_t* const vertexes = lumps.vertexes.data();
-  const std::size_t vertexCount = lumps.vertexes.size() / VertexRecord::kSize;
-  if (vertexCount == 0) {
-    drawing.notDrawnReason = lumps.hasVertexes ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
-    return drawing;
-  }
-  const auto x = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kX); };
-  const auto y = [&](std::size_t v) { return readS16(vertexes + v * VertexRecord::kSize + VertexRecord::kY); };
-  drawing.drawn = true;
-  DrawingBounds& b = drawing.bounds;
-  b = {x(0), y(0), x(0), y(0)};
-  for (std::size_t v = 0; v < vertexCount; ++v) {
-    b.minX = std::min(b.minX, x(v));
-    b.minY = std::min(b.minY, y(v));
-    b.maxX = std::max(b.maxX, x(v));
-    b.maxY = std::max(b.maxY, y(v));
-  }
-  const std::vector<std::uint8_t> marks = sectorMarks(lumps.sectors);
-  const std::size_t sideCount = lumps.sidedefs.size() / SidedefRecord::kSize;
-  // None for no side, or a side or sector number past the end of its lump.
-  const auto facedMarks = [&](std::uint16_t side) -> std::uint8_t {
-    if (side >= sideCount) return 0;
-    const std::uint16_t sector =
-        readU16(lumps.sidedefs.data() + std::size_t{side} * SidedefRecord::kSize + SidedefRecord::kSector);
-    return sector < marks.size() ? marks[sector] : 0;
-  };
+  // lines, and the drawing keeps only what it draws.
   using L = LinedefRecord;
-  const std::size_t lineCount = lumps.linedefs.size() / L::kSize;
-  drawing.lines.reserve(lineCount);
-  std::size_t leftOut = 0;
+  const std::size_t lineCount = bytes.size() / L::kSize;
+  const std::size_t sideCount = sideMarks_.size();
+  const std::uint8_t* const sideMarks = sideMarks_.data();
+  // None for no side, or a side past the end of its lump.
+  const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
+  const std::size_t first = drawing_.lines.size();
+  drawing_.lines.resize(first + lineCount);
+  DrawnLine* const lines = drawing_.lines.data();
+  std::size_t kept = first;
   for (std::size_t i = 0; i < lineCount; ++i) {
-    const std::uint8_t* r = lumps.linedefs.data() + i * L::kSize;
+    const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
     const std::uint16_t v2 = readU16(r + L::kEndVertex);
-    if (v1 >= vertexCount || v2 >= vertexCount) {
-      ++leftOut;
-      continue;
-    }
-    DrawnLine d;
-    d.x1 = x(v1);
-    d.y1 = y(v1);
-    d.x2 = x(v2);
-    d.y2 = y(v2);
+    if (v1 >= vertexCount || v2 >= vertexCount) continue;
+    DrawnLine& d = lines[kept++];
+    d.v1 = v1;
+    d.v2 = v2;
     MapLinedef line;
     line.flags = readU16(r + L::kFlags);
     line.special = readU16(r + L::kSpecial);
     d.lineClass = classOf(line);
-    const std::uint8_t faced = facedMarks(readU16(r + L::kRightSide)) | facedMarks(readU16(r + L::kLeftSide));
-    d.secretSector = (faced & kFacesSecret) != 0;
-    d.damagingFloor = (faced & kFacesDamagingFloor) != 0;
-    drawing.lines.push_back(d);
+    const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
+    d.secretSector = (marks & kFacesSecret) != 0;
+    d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
   }
-  if (leftOut > 0) {
-    drawing.notices.push_back(std::to_string(leftOut) + (leftOut == 1 ? " line" : " lines") +
-                              " left out: a vertex number past the level's " + std::to_string(vertexCount) +
-                              " vertexes");
+  linesLeftOut_ += first + lineCount - kept;
+  drawing_.lines.resize(kept);
+}
+
+void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {
+  if (!drawing_.vertexes.empty()) addThings(bytes, drawing_.things);
+}
+
+LevelDrawing LevelDrawingBuilder::finish() {
+  if (format_ == LevelFormat::Udmf) {
+    drawing_.notDrawnReason = "a UDMF level: its TEXTMAP is not drawn";
+  } else if (format_ == LevelFormat::Hexen) {
+    drawing_.notDrawnReason = "a Hexen-format level: its records are not drawn";
+  } else if (drawing_.vertexes.empty()) {
+    drawing_.notDrawnReason = hasVertexes_ ? "its VERTEXES lump holds no vertex" : "it has no VERTEXES lump";
+  } else {
+    drawing_.drawn = true;
   }
-  for (std::span<const std::uint8_t> lump : lumps.things) addThings(lump, drawing.things);
-  return drawing;
+  if (linesLeftOut_ > 0) {
+    drawing_.notices.push_back(std::to_string(linesLeftOut_) + (linesLeftOut_ == 1 ? " line" : " lines") +
+                               " left out: a vertex number past the level's " +
+                               std::to_string(drawing_.vertexes.size()) + " vertexes");
+  }
+  return std::move(drawing_);
+}
+
+LevelDrawing drawLevel(const LevelLumps& lumps) {
+  LevelDrawingBuilder builder(lumps.format, lumps.hasVertexes);
+  builder.sectors(lumps.sectors);
+  builder.sidedefs(lumps.sidedefs);
+  builder.vertexes(lumps.vertexes);
+  builder.linedefs(lumps.linedefs);
+  for (std::span<const std::uint8_t> lump : lumps.things) builder.things(lump);
+  return builder.finish();
 }
 
 DrawingLump drawingLumpOf(const DirEntry& entry) {

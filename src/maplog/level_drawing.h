@@ -33,11 +33,18 @@ inline constexpr int kThingKindCount = 8;
 
 ThingKind thingKindOf(Column column);
 
+// A vertex of the drawing, as the VERTEXES lump gives it.
+struct DrawnVertex {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+};
+
+// A line between two of the drawing's vertexes (both numbers within them).
+// Lines name their vertexes rather than copy their places: a vertex is shared
+// by a few lines, and its place is written as text once for all of them.
 struct DrawnLine {
-  std::int16_t x1 = 0;
-  std::int16_t y1 = 0;
-  std::int16_t x2 = 0;
-  std::int16_t y2 = 0;
+  std::uint16_t v1 = 0;
+  std::uint16_t v2 = 0;
   LineClass lineClass = LineClass::OneSided;
   bool secretSector = false;   // a side faces a secret sector
   bool damagingFloor = false;  // a side faces a sector with a damaging floor
@@ -72,6 +79,7 @@ struct LevelDrawing {
   bool drawn = false;
   std::string notDrawnReason;  // when not drawn: why, in a few words
   DrawingBounds bounds;        // of every vertex
+  std::vector<DrawnVertex> vertexes;
   std::vector<DrawnLine> lines;
   std::vector<DrawnThing> things;    // only those some group counts, in lump order
   std::vector<std::string> notices;  // what of a damaged level was left out
@@ -91,6 +99,31 @@ struct LevelLumps {
 };
 
 LevelDrawing drawLevel(const LevelLumps& lumps);
+
+// The same drawing made a piece at a time, so that a reading can hold a
+// small part of one lump at a time: SECTORS, then SIDEDEFS, VERTEXES,
+// LINEDEFS and each THINGS lump, in that order, each in pieces of whole
+// records (only a lump's last piece may end in a part record); a lump the
+// level lacks is not given. drawLevel is these steps over whole lumps.
+class LevelDrawingBuilder {
+ public:
+  LevelDrawingBuilder(LevelFormat format, bool hasVertexes);
+  void sectors(std::span<const std::uint8_t> bytes);
+  void sidedefs(std::span<const std::uint8_t> bytes);
+  void vertexes(std::span<const std::uint8_t> bytes);
+  void linedefs(std::span<const std::uint8_t> bytes);
+  void things(std::span<const std::uint8_t> bytes);
+  LevelDrawing finish();
+
+ private:
+  LevelFormat format_;
+  bool hasVertexes_;
+  LevelDrawing drawing_;
+  std::vector<std::uint8_t> sectorMarks_;  // each sector's marks on its lines
+  bool anySectorMarks_ = false;
+  std::vector<std::uint8_t> sideMarks_;  // each side's sector's marks; none when no sector marks any
+  std::size_t linesLeftOut_ = 0;         // for a vertex number past the VERTEXES lump
+};
 
 // Which of a level's lumps the drawing reads, by directory name.
 enum class DrawingLump : std::uint8_t { None, Vertexes, Linedefs, Sidedefs, Sectors, Things };

@@ -1,32 +1,45 @@
 #include "maplog/level_drawing_read.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "analysis/map_records.h"
 #include "platform/files.h"
 #include "scanner/lump_reader.h"
 
 namespace maplog {
 namespace {
 
-// Reads the lump's bytes that lie inside the file (fewer after a short read)
-// into `buffer`, grown when too small and never shrunk.
-std::span<const std::uint8_t> readInside(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers::Buffer& buffer) {
+static_assert(kDrawingReadPiece % VertexRecord::kSize == 0 && kDrawingReadPiece % ThingRecord::kSize == 0 &&
+              kDrawingReadPiece % LinedefRecord::kSize == 0 && kDrawingReadPiece % SectorRecord::kSize == 0 &&
+              kDrawingReadPiece % SidedefRecord::kSize == 0);
+
+// Hands the lump's bytes that lie inside the file to `piece` a buffer at a
+// time, each piece whole records of every lump the drawing reads (the last
+// maybe fewer bytes, and after a short read, none more).
+template <typename Piece>
+void readInPieces(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers& buffers, const Piece& piece) {
   const LumpExtent inside = lumpExtent(lump, file.length());
-  const auto wanted = static_cast<std::size_t>(inside.end - inside.begin);
-  if (wanted > buffer.capacity) {
-    // Left uninitialised: only bytes read are handed on.
-    buffer.data = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
-    buffer.capacity = wanted;
+  const auto needed = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - inside.begin, kDrawingReadPiece));
+  if (needed > buffers.capacity) {
+    buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+    buffers.capacity = needed;
   }
-  std::size_t size = 0;
-  while (size < wanted) {
-    const std::size_t got =
-        file.readAt(inside.begin + static_cast<std::int64_t>(size), buffer.data.get() + size, wanted - size);
-    if (got == 0) break;
-    size += got;
+  std::int64_t at = inside.begin;
+  while (at < inside.end) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - at, kDrawingReadPiece));
+    std::size_t size = 0;
+    while (size < wanted) {
+      const std::size_t got =
+          file.readAt(at + static_cast<std::int64_t>(size), buffers.bytes.get() + size, wanted - size);
+      if (got == 0) break;
+      size += got;
+    }
+    piece(std::span<const std::uint8_t>(buffers.bytes.get(), size));
+    if (size < wanted) return;
+    at += static_cast<std::int64_t>(size);
   }
-  return {buffer.data.get(), size};
 }
 
 std::string lumpName(const DirEntry& entry) {
@@ -34,46 +47,69 @@ std::string lumpName(const DirEntry& entry) {
   return std::string(name.substr(0, name.find('\0')));
 }
 
+// The lumps of a level the drawing reads: the first of each kind but THINGS,
+// and every THINGS in directory order; and the first that is larger than a
+// page can show, if any.
+struct DrawnLumps {
+  std::array<const DirEntry*, 4> records{};  // VERTEXES, LINEDEFS, SIDEDEFS, SECTORS; none when missing
+  std::vector<const DirEntry*> things;
+  const DirEntry* tooLarge = nullptr;
+};
+
+DrawnLumps drawnLumps(std::span<const DirEntry> entries) {
+  DrawnLumps lumps;
+  for (const DirEntry& entry : entries) {
+    const DrawingLump kind = drawingLumpOf(entry);
+    std::size_t at = 0;
+    switch (kind) {
+      case DrawingLump::Vertexes: at = 0; break;
+      case DrawingLump::Linedefs: at = 1; break;
+      case DrawingLump::Sidedefs: at = 2; break;
+      case DrawingLump::Sectors: at = 3; break;
+      case DrawingLump::Things:
+      case DrawingLump::None: break;
+    }
+    if (kind == DrawingLump::None) continue;
+    if (kind != DrawingLump::Things && lumps.records[at] != nullptr) continue;
+    if (entry.lump.size > kMaxDrawnLumpBytes) {
+      lumps.tooLarge = &entry;
+      return lumps;
+    }
+    if (kind == DrawingLump::Things) {
+      lumps.things.push_back(&entry);
+    } else {
+      lumps.records[at] = &entry;
+    }
+  }
+  return lumps;
+}
+
 }  // namespace
 
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,
                                                      LevelFormat format, DrawingReadBuffers& buffers) {
-  LevelLumps lumps;
-  lumps.format = format;
-  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(drawLevel(lumps));
-  // Only the first lump of each kind but THINGS is read.
-  bool read[4] = {false, false, false, false};
-  std::size_t things = 0;
-  const auto tooLarge = [](const DirEntry& entry) {
+  if (format != LevelFormat::Doom) return std::make_shared<LevelDrawing>(LevelDrawingBuilder(format, false).finish());
+  const DrawnLumps lumps = drawnLumps(entries);
+  if (lumps.tooLarge != nullptr) {
     auto drawing = std::make_shared<LevelDrawing>();
-    drawing->notDrawnReason = "its " + lumpName(entry) + " lump of " + std::to_string(entry.lump.size) +
-                              " bytes is larger than a page can show";
+    drawing->notDrawnReason = "its " + lumpName(*lumps.tooLarge) + " lump of " +
+                              std::to_string(lumps.tooLarge->lump.size) + " bytes is larger than a page can show";
     return drawing;
-  };
-  for (const DirEntry& entry : entries) {
-    const DrawingLump kind = drawingLumpOf(entry);
-    std::span<const std::uint8_t>* slot = nullptr;
-    std::size_t at = 0;
-    switch (kind) {
-      case DrawingLump::Vertexes: slot = &lumps.vertexes, at = 0; break;
-      case DrawingLump::Linedefs: slot = &lumps.linedefs, at = 1; break;
-      case DrawingLump::Sidedefs: slot = &lumps.sidedefs, at = 2; break;
-      case DrawingLump::Sectors: slot = &lumps.sectors, at = 3; break;
-      case DrawingLump::Things:
-      case DrawingLump::None: break;
-    }
-    if (kind == DrawingLump::None || (slot != nullptr && read[at])) continue;
-    if (entry.lump.size > kMaxDrawnLumpBytes) return tooLarge(entry);
-    if (kind == DrawingLump::Things) {
-      if (buffers.things.size() == things) buffers.things.emplace_back();
-      lumps.things.push_back(readInside(file, entry.lump, buffers.things[things++]));
-    } else {
-      *slot = readInside(file, entry.lump, buffers.records[at]);
-      read[at] = true;
-    }
   }
-  lumps.hasVertexes = read[0];
-  return std::make_shared<LevelDrawing>(drawLevel(lumps));
+  const auto& [vertexes, linedefs, sidedefs, sectors] = lumps.records;
+  LevelDrawingBuilder builder(format, vertexes != nullptr);
+  // A piece at a time, in the order the drawing takes them, through one
+  // small buffer: what is kept of each lump is far smaller than the lump.
+  const auto read = [&](const DirEntry* entry, void (LevelDrawingBuilder::*step)(std::span<const std::uint8_t>)) {
+    if (entry == nullptr) return;
+    readInPieces(file, entry->lump, buffers, [&](std::span<const std::uint8_t> piece) { (builder.*step)(piece); });
+  };
+  read(sectors, &LevelDrawingBuilder::sectors);
+  read(sidedefs, &LevelDrawingBuilder::sidedefs);
+  read(vertexes, &LevelDrawingBuilder::vertexes);
+  read(linedefs, &LevelDrawingBuilder::linedefs);
+  for (const DirEntry* entry : lumps.things) read(entry, &LevelDrawingBuilder::things);
+  return std::make_shared<LevelDrawing>(builder.finish());
 }
 
 std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, std::span<const DirEntry> entries,

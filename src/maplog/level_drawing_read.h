@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,16 +20,19 @@ class ReadOnlyFile;
 // memory stays bounded whatever a directory claims.
 inline constexpr std::int64_t kMaxDrawnLumpBytes = std::int64_t{16} << 20;
 
-// The buffers a file's drawings are read into, kept from level to level at
-// the largest size each has needed, so that reading a file's levels does not
-// take fresh memory (and its page faults) for every lump.
+// The bytes of a lump read at a time for a drawing: whole records of every
+// lump it reads (4, 10, 14, 26 and 30 bytes all divide it), a little under
+// 64 KiB.
+inline constexpr std::size_t kDrawingReadPiece = 65520;
+
+// The buffer a file's drawings are read into, a piece of a lump at a time,
+// kept from level to level, so that reading a file's levels takes no fresh
+// memory (and its page faults) for each lump.
 struct DrawingReadBuffers {
-  struct Buffer {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t capacity = 0;
-  };
-  std::array<Buffer, 4> records;  // VERTEXES, LINEDEFS, SIDEDEFS, SECTORS
-  std::vector<Buffer> things;     // each THINGS lump of a level
+  // As large as the largest piece read so far (a small file's lumps need
+  // less than a piece), kDrawingReadPiece bytes at most.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
 };
 
 // Draws the level whose directory entries (marker first) are given, reading

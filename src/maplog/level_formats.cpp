@@ -34,6 +34,32 @@ struct PartCounts {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kTextmap = "TEXTMAP";
+
+// The first letters of the names isOtherFormatLump takes: most of a file's
+// entries are told apart by theirs alone.
+constexpr std::array<bool, 256> kFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const LumpPattern& pattern : kLumpPatterns) {
+    if (pattern.kind != LumpKind::Reject) letters[static_cast<unsigned char>(pattern.prefix[0])] = true;
+  }
+  letters[static_cast<unsigned char>(kTextmap[0])] = true;
+  return letters;
+}();
+
+}  // namespace
+
+bool isOtherFormatLump(std::string_view name) {
+  if (name.empty() || !kFirstLetters[static_cast<unsigned char>(name[0])]) return false;
+  if (name == kTextmap) return true;
+  for (const LumpPattern& pattern : kLumpPatterns) {
+    if (pattern.kind != LumpKind::Reject && name.starts_with(pattern.prefix)) return true;
+  }
+  return false;
+}
+
 // The three binary lumps of a level, through one counting function each.
 struct LevelFormatCounter::Rules {
   std::size_t thingSize;

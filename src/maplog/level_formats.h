@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/format_tally.h"
@@ -19,6 +20,11 @@ namespace maplog {
 
 class ReadOnlyFile;
 
+// Whether the counting below reads the lump of this name (its bytes up to the
+// first NUL): the walk's THINGS, LINEDEFS and SECTORS by their prefixes, and
+// TEXTMAP. Given only those of a level's entries, it counts as from them all.
+bool isOtherFormatLump(std::string_view name);
+
 class LevelFormatCounter {
  public:
   // A huge lump is read in as many parts side by side as the budget allows
@@ -26,7 +32,8 @@ class LevelFormatCounter {
   LevelFormatCounter(const ReadOnlyFile& file, const LumpPartBudget* lumpParts) : file_(file), lumpParts_(lumpParts) {}
 
   // A Hexen-format level's figures from its THINGS, LINEDEFS and SECTORS
-  // lumps (lumps of one kind summed, in directory order).
+  // lumps (lumps of one kind summed, in directory order). `entries` holds the
+  // level's entries, or at least those isOtherFormatLump names.
   LevelCounts hexen(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);
   // A UDMF level's figures from its first TEXTMAP lump.
   LevelCounts udmf(const std::vector<DirEntry>& entries, const Choices& choices, const LevelIdentity& level);

@@ -39,10 +39,43 @@ constexpr std::array<int, 8> kChoiceByGroupBits{0, 1, 2, 4, 3, 6, 5, 7};
 
 constexpr int kMaxJobs = 1024;
 
-std::vector<std::string> formatNames() {
-  std::vector<std::string> names;
-  for (const FormatName& row : kFormatNames) names.emplace_back(row.name);
-  return names;
+// The checks below give the words and help of CLI11's own Range and
+// IsMember, made without the string stream and the copied set those build at
+// every start, when no help is shown and no value is wrong.
+
+// A whole number from `low` to `high`.
+CLI::Validator wholeNumberFrom(int low, int high) {
+  return CLI::Validator(
+      [low, high](std::string& input) {
+        int value = 0;
+        if (!CLI::detail::lexical_cast(input, value) || value < low || value > high) {
+          return "Value " + input + " not in range " + std::to_string(low) + " to " + std::to_string(high);
+        }
+        return std::string();
+      },
+      "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
+
+// "{text,json,csv,html}"
+std::string formatSet() {
+  std::string set = "{";
+  for (const FormatName& row : kFormatNames) {
+    if (set.size() > 1) set.push_back(',');
+    set.append(row.name);
+  }
+  set.push_back('}');
+  return set;
+}
+
+CLI::Validator formatName() {
+  return CLI::Validator(
+      [](std::string& input) {
+        for (const FormatName& row : kFormatNames) {
+          if (row.name == input) return std::string();
+        }
+        return input + " not in " + formatSet();
+      },
+      formatSet());
 }
 
 OutputFormat formatNamed(std::string_view name) {
@@ -117,7 +150,7 @@ void addInputOptions(CLI::App& app, InputOptions& input) {
   app.add_option("--list", input.listFile, "Read the paths from FILE, one a line ('-': standard input)")
       ->type_name("FILE");
   app.add_option("-j,--jobs", input.jobs, "Files read at once (default: the number of processors)")
-      ->check(CLI::Range(1, kMaxJobs))
+      ->check(wholeNumberFrom(1, kMaxJobs))
       ->type_name("N");
   app.add_flag("--multiplayer", input.multiplayer, "Count the things that appear only in multiplayer games");
   app.add_flag("-q,--quiet", input.quiet, "No progress line on standard error");
@@ -138,20 +171,21 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   CLI::App app("Per-level and per-skill figures of Doom and Doom II WAD files, from files, folders and archives.",
                "maplog");
   app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
-  app.footer("maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
-             "(maplog index --help).");
+  app.footer(
+      "maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
+      "(maplog index --help).");
   addInputOptions(app, line.input);
   std::string format = "text";
   app.add_option("--format", format,
                  "Output format: text (the default), json (JSON Lines), csv or html (one page with every level drawn)")
-      ->check(CLI::IsMember(formatNames()))
+      ->check(formatName())
       ->type_name("FORMAT");
   int skill = 0;
   std::string groups;
   CLI::Option* skillOption =
       app.add_option("--skill", skill,
                      "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
-          ->check(CLI::Range(1, 5))
+          ->check(wholeNumberFrom(1, 5))
           ->type_name("N");
   app.add_option("--groups", groups, "The skill groups to count, any of easy,medium,hard (default all three)")
       ->check([](const std::string& text) {
@@ -167,7 +201,7 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
   app.add_flag("--extended", line.output.extended,
                "Text: the figures with Boom's and MBF21's additions in place of the report's");
-  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text and pages; not CSV)");
+  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text, CSV and pages)");
 
   try {
     app.parse(argc, argv);

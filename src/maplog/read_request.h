@@ -23,6 +23,11 @@ struct ReadRequest {
   // none when this file has the machine to itself.
   LumpPartBudget* lumpParts = nullptr;
   LevelSink* levelSink = nullptr;                      // set: each level goes here, not to WadFigures::levels
+  // With draw: the records are handed on while the file is still open (on
+  // the thread that reads it), so each level is drawn only when its record's
+  // handler asks (WadFigures::drawLevel), and one level's drawing is held at
+  // a time instead of the whole file's.
+  bool drawWhenHandled = false;
 };
 
 }  // namespace maplog

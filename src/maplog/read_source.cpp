@@ -6,6 +6,14 @@
 
 namespace maplog {
 
+bool givesOneRecord(const Source& source) {
+  if (source.kind == SourceKind::Failed || source.kind == SourceKind::Wad) return true;
+  if (source.kind != SourceKind::Named) return false;
+  std::string error;
+  const std::optional<ReadOnlyFile> file = openInput(source.path, error);
+  return !file || hasWadMagic(*file) || file->length() == 0;
+}
+
 void readSource(const Source& source, const ReadRequest& request, const RecordHandler& handle) {
   if (source.kind == SourceKind::Failed) {
     handle(errorRecord(source.path, std::nullopt, source.error));

@@ -15,4 +15,9 @@ using RecordHandler = std::function<bool(WadFigures&&)>;
 
 void readSource(const Source& source, const ReadRequest& request, const RecordHandler& handle);
 
+// Whether the source gives one record at most (a WAD file, or a source that
+// failed): not an archive, whose members could be read while the records
+// before are written. A source given by name is opened to see its first bytes.
+bool givesOneRecord(const Source& source);
+
 }  // namespace maplog

@@ -1,6 +1,7 @@
 #include "maplog/read_wad.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "maplog/figures_collector.h"
@@ -50,15 +51,8 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
   figures.member = member;
   figures.size = file.length();
   figures.wadType = std::move(magic);
-  const std::string& displayName = member ? *member : path;
-  collect(file, displayName, request, figures);
-  if (request.draw) {
-    // Drawn while the file is still open, from each level's own entries.
-    DrawingReadBuffers buffers;
-    for (LevelFigures& level : figures.levels) {
-      level.drawing = readLevelDrawing(file, level.entries, level.format, buffers);
-    }
-  }
+  // Hashed before the walk: a level handed on as it is read (a CSV row)
+  // carries the file's hashes too.
   if (request.hash) {
     std::string error;
     if (std::optional<FileHashes> hashes = hashFile(file, error)) {
@@ -66,6 +60,21 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
       figures.sha1 = std::move(hashes->sha1);
     } else {
       return errorRecord(path, member, std::move(error));
+    }
+  }
+  const std::string& displayName = member ? *member : path;
+  collect(file, displayName, request, figures);
+  if (request.draw) {
+    // Drawn while the file is still open, from each level's own entries.
+    auto buffers = std::make_shared<DrawingReadBuffers>();
+    if (request.drawWhenHandled) {
+      figures.drawLevel = [&file, buffers](const LevelFigures& level) {
+        return readLevelDrawing(file, level.entries, level.format, *buffers);
+      };
+    } else {
+      for (LevelFigures& level : figures.levels) {
+        level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
+      }
     }
   }
   return figures;

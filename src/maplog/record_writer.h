@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "analysis/level_tally.h"
 #include "maplog/wad_figures.h"
@@ -28,6 +30,11 @@ class RecordWriter {
   virtual std::string begin() { return {}; }
   // Bytes for one file or member: its file or error record, then its levels.
   virtual std::string file(const WadFigures& figures) = 0;
+  // The same bytes handed to `write` in pieces as they are made, so that a
+  // writer whose file bytes run to megabytes (a page's section) need not hold
+  // them whole; stops at the first piece `write` refuses (false then).
+  using ByteSink = std::function<bool(std::string_view)>;
+  virtual bool writeFile(const WadFigures& figures, const ByteSink& write) { return write(file(figures)); }
   // The same bytes appended to `out`, so that one buffer can serve file
   // after file without being made afresh.
   virtual void appendFile(std::string& out, const WadFigures& figures) { out.append(file(figures)); }

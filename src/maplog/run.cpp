@@ -78,11 +78,13 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
     readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnWorkers,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
-                  if (!formatOnWorkers) {
-                    record.bytes = writer->file(record.figures);
+                  if (formatOnWorkers) {
+                    written = write(record.bytes);
+                  } else {
+                    // Written as it is made (a page's section a few panels at a time).
+                    written = writer->writeFile(record.figures, write);
                     kept.append(writer->takeKept());
                   }
-                  written = write(record.bytes);
                   if (written && record.spilled) {
                     std::string keptError;
                     written = record.spilled->drain(write, keptError);

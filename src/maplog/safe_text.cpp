@@ -39,11 +39,40 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t i) {
   return length;
 }
 
-bool isControl(std::string_view sequence) {
-  const auto b0 = static_cast<std::uint8_t>(sequence[0]);
-  if (sequence.size() == 1) return b0 < 0x20 || b0 == 0x7F;
-  // U+0080 to U+009F are C2 80 to C2 9F.
-  return sequence.size() == 2 && b0 == 0xC2 && static_cast<std::uint8_t>(sequence[1]) <= 0x9F;
+// The code point of a well-formed sequence.
+char32_t codePoint(std::string_view sequence) {
+  const auto at = [&](std::size_t k) { return static_cast<char32_t>(static_cast<std::uint8_t>(sequence[k])); };
+  constexpr char32_t kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+  char32_t point = at(0) & kLeadBits[sequence.size() - 1];
+  for (std::size_t k = 1; k < sequence.size(); ++k) point = point << 6 | (at(k) & 0x3F);
+  return point;
+}
+
+// Characters never shown as they are on a terminal: the C0 and C1 controls
+// and DEL, which a terminal acts on (ESC and the one-character CSI start
+// sequences that move the cursor, clear the screen or retitle the window),
+// and Unicode's bidirectional controls (marks, embeddings, overrides and
+// isolates), which reorder the text shown around them so that a name could
+// read as another.
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+constexpr CodePointRange kNotShown[] = {
+    {0x0000, 0x001F},  // C0 controls, ESC among them
+    {0x007F, 0x009F},  // DEL and the C1 controls
+    {0x061C, 0x061C},  // ARABIC LETTER MARK
+    {0x200E, 0x200F},  // LEFT-TO-RIGHT and RIGHT-TO-LEFT MARK
+    {0x202A, 0x202E},  // embeddings, POP DIRECTIONAL FORMATTING, overrides
+    {0x2066, 0x2069},  // isolates and POP DIRECTIONAL ISOLATE
+};
+
+bool isShownAsQuestionMark(std::string_view sequence) {
+  const char32_t point = codePoint(sequence);
+  for (const CodePointRange& range : kNotShown) {
+    if (point >= range.first && point <= range.last) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -81,7 +110,7 @@ std::size_t appendShownSafely(std::string& out, std::string_view bytes) {
       continue;
     }
     const std::string_view sequence = bytes.substr(i, n);
-    if (isControl(sequence)) {
+    if (isShownAsQuestionMark(sequence)) {
       out.push_back('?');
     } else {
       out.append(sequence);

@@ -16,8 +16,10 @@ bool isValidUtf8(std::string_view bytes);
 // every well-formed sequence, control characters included, kept as it is.
 void appendUtf8Mended(std::string& out, std::string_view bytes);
 
-// The same, with control characters (U+0000 to U+001F, U+007F and U+0080 to
-// U+009F, which terminals act on) shown as "?", for text read on a terminal.
+// The same, for text read on a terminal: control characters (U+0000 to
+// U+001F, U+007F and U+0080 to U+009F, which terminals act on) and the
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069, which reorder what is shown around them) are shown as "?".
 // Returns the number of characters appended, for column alignment.
 std::size_t appendShownSafely(std::string& out, std::string_view bytes);
 

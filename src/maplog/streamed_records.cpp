@@ -13,9 +13,16 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
     levelBytes_ = buffers_.take();
     haveBuffer_ = true;
   }
+  // Halfway to the limit the buffer is given its whole room at once, so that
+  // it never doubles past the limit (a doubling holds the old block and the
+  // new one at once) before its bytes go to the temporary file.
+  const std::size_t room = memoryLimit_ + memoryLimit_ / 16;
+  if (levelBytes_.size() > memoryLimit_ / 2 && levelBytes_.capacity() < room) levelBytes_.reserve(room);
   writer_->appendLevel(levelBytes_, file, figures);
   ++levels_;
   if (levelBytes_.size() <= memoryLimit_) return;
+  // Past the limit the bytes go from this buffer straight to the temporary
+  // file (nothing else is in memory there), and the buffer is filled again.
   if (!spilled_) spilled_ = std::make_unique<SpilledBytes>(memoryLimit_);
   spilled_->append(levelBytes_);
   levelBytes_.clear();
@@ -43,8 +50,11 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
   head_.clear();
   writer_->appendFileStart(head_, figures, levels_);
   if (spilled_) {
+    // The last levels' buffer itself goes with the spilled bytes (and is
+    // their room when they are read back): the file record goes in another.
     writer_->appendFileEnd(levelBytes_, figures);
-    spilled_->append(levelBytes_);
+    spilled_->appendBuffer(std::move(levelBytes_));
+    levelBytes_ = buffers_.take();
     levelBytes_.assign(head_);
     spilled = std::move(spilled_);
   } else {

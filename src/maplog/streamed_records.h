@@ -3,7 +3,8 @@
 // figures dropped, its bytes kept aside (in memory up to a limit, beyond it
 // in a temporary file with no name) until the file ends and its file record,
 // which carries the walk's notices, can go before them. So memory does not
-// grow with the levels of one file.
+// grow with the levels of one file; and the bytes are held once, in this
+// buffer, which is also the one they are read back into from the file.
 #pragma once
 
 #include <cstddef>

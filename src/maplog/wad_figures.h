@@ -4,10 +4,13 @@
 // JSON Lines, CSV, the catalogue, the pages) formats these and nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/derived_figures.h"
@@ -66,7 +69,8 @@ struct LevelFigures {
   // The extended figures with the other multiplayer answer; filled together
   // with otherAnswerGroups (the catalogue stores both).
   std::optional<ExtendedFigures> otherAnswerExtended;
-  // The level's directory entries, marker first, in directory order.
+  // The level's directory entries, marker first, in directory order; kept
+  // only when a drawing is asked for (the pages), else empty.
   std::vector<DirEntry> entries;
   std::shared_ptr<const LevelDrawing> drawing;
 };
@@ -77,11 +81,25 @@ struct WadFigures {
   std::int64_t size = 0;              // bytes of the WAD (the member's unpacked size)
   std::string wadType;                // "IWAD" or "PWAD"
   std::int64_t lumps = 0;             // directory entries read
-  std::vector<std::string> notices;   // the walk's lines about what of a damaged file was cut
+  std::vector<std::string> notices;   // the walk's lines about what of a damaged file was cut (see addNotice)
+  std::int64_t noticesLeftOut = 0;    // those past the bound, counted in the closing notice
   std::optional<std::string> md5;     // lower-case hex, when hashes are asked for
   std::optional<std::string> sha1;
   std::optional<std::string> error;   // the file or member could not be read; nothing above but path and member holds
   std::vector<LevelFigures> levels;
+  // Set in place of each level's drawing when the pages draw a level only as
+  // its panel is made (ReadRequest::drawWhenHandled): draws it from the
+  // file, which is open only until the record has been handed on.
+  std::function<std::shared_ptr<const LevelDrawing>(const LevelFigures&)> drawLevel;
 };
+
+// A damaged file can give a notice per directory entry (millions): a file
+// keeps its first kMaxNotices as they are and then one closing line,
+// "N more notices left out" ("1 more notice left out"), kept up to date as
+// more come.
+constexpr std::size_t kMaxNotices = 1000;
+
+// Adds `text` to the file's notices within that bound.
+void addNotice(WadFigures& figures, std::string_view text);
 
 }  // namespace maplog
