@@ -1,13 +1,16 @@
 // maplog's extended figures come from the chunks the walk reads for the
 // Doom-format figures: a lump read in parts on several threads must give what
-// the same records give read at once, lumps of one kind add up, and the boss
-// ends follow the level the lumps were read under.
+// the same records give read at once, lumps of one kind add up, the boss
+// ends follow the level the lumps were read under, and a level holds only
+// the figures of its own lumps.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "maplog/read_wad.h"
+#include "platform/input_file.h"
 #include "support/json_lines.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
@@ -98,6 +101,54 @@ TEST(MaplogExtendedReading, LumpsOfOneKindAddUpAndBossEndsFollowTheLevelTheyWere
   EXPECT_EQ(extended["groups"]["hard"]["things"]["MED"], 0);
   EXPECT_EQ(extended["linedefs"], (json{{"exits", 1}, {"secret_exits", 0}, {"crushers", 1}, {"teleporters", 0}}));
   EXPECT_EQ(extended["sectors"], level["sectors"]);
+}
+
+bool allZero(const std::vector<GroupFigures>& groups) {
+  for (const GroupFigures& g : groups) {
+    for (std::int64_t count : g.tally.counts) {
+      if (count != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool allZero(const ExtendedFigures& figures) {
+  const LinedefTally& l = figures.linedefs;
+  const SectorTally& s = figures.sectors;
+  return allZero(figures.groups) && l.exits == 0 && l.secretExits == 0 && l.crushers == 0 && l.teleporters == 0 &&
+         s.ends == 0 && s.secrets == 0 && s.damageAreas == 0;
+}
+
+// Levels of a REJECT lump alone (no record is read for them) after a counted
+// level, under both answers at once: their figures are zero, not the
+// counted level's again.
+TEST(MaplogExtendedReading, ALevelWithoutRecordLumpsHoldsNoneOfTheLevelBefore) {
+  TempDir dir;
+  writeFile(dir.file("rejects.wad"),
+            WadBuilder()
+                .level("MAP01", {{3004, 7}, {2012, 16 | 7}, {3001, 256 | 128 | 7}}, {{11}, {0x2F85}}, {{9}, {0x80}})
+                .lump("MAP02")
+                .lump("REJECT", Bytes(8))
+                .lump("MAP03")
+                .lump("REJECT", Bytes(2))
+                .build());
+  ReadRequest request;
+  request.choices = {7, false};
+  request.bothAnswers = true;
+  std::string error;
+  const std::optional<ReadOnlyFile> file = openInput(dir.file("rejects.wad"), error);
+  ASSERT_TRUE(file) << error;
+  const WadFigures figures = readWad(*file, dir.file("rejects.wad"), std::nullopt, request);
+  ASSERT_EQ(figures.levels.size(), 3U);
+  for (std::size_t i = 0; i < figures.levels.size(); ++i) {
+    const LevelFigures& level = figures.levels[i];
+    ASSERT_TRUE(level.extended && level.otherAnswerExtended) << i;
+    const bool zero = i > 0;
+    EXPECT_EQ(allZero(level.groups), zero) << i;
+    EXPECT_EQ(allZero(*level.extended), zero) << i;
+    EXPECT_EQ(allZero(level.otherAnswerGroups), zero) << i;
+    EXPECT_EQ(allZero(*level.otherAnswerExtended), zero) << i;
+  }
 }
 
 }  // namespace

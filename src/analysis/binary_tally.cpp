@@ -1,9 +1,10 @@
-// The per-lump tallies of format_tally.h for the binary formats: Hexen-format
-// THINGS, LINEDEFS and SECTORS, and the Doom-format lumps by Boom's and
-// MBF21's rules. They run over lumps of any size, so, as the Doom-format
-// tally does, each record costs a few table loads and adds: the specials are
-// looked up in tables indexed by the field, and thing counts go into 21-bit
-// lanes of one word per column slot, spread into the counts once per block.
+// The per-lump tallies of format_tally.h for the Hexen format: THINGS,
+// LINEDEFS and SECTORS (the Doom-format lumps by Boom's and MBF21's rules are
+// counted by the one pass of doom_lump_tally.h). They run over lumps of any
+// size, so, as the Doom-format tally does, each record costs a few table
+// loads and adds: the specials are looked up in tables indexed by the field,
+// and thing counts go into 21-bit lanes of one word per column slot, spread
+// into the counts once per block.
 #include <algorithm>
 #include <array>
 
@@ -30,30 +31,6 @@ constexpr unsigned kMultiplayerKey = 8;
 constexpr unsigned kFriendlyKey = 16;
 constexpr unsigned kKeys = 32;
 
-// Doom-format flags read by Boom's and MBF's rules (special_tables.h).
-constexpr unsigned extendedKey(std::uint16_t flags) {
-  const unsigned kept = (flags & kBoomReservedBit) != 0 ? (flags & kBoomKeptUnderReserved) : flags;
-  return (kept & kDoomSkillMask) | ((kept & kDoomMultiplayerBit) != 0 ? kMultiplayerKey : 0) |
-         ((kept & kMbfFriendlyBit) != 0 ? kFriendlyKey : 0);
-}
-
-// extendedKey looks only at the flags' low nine bits: a record's key is one
-// load from the table of those 512 values.
-constexpr unsigned kExtendedKeyBits = 0x01FF;
-constexpr std::array<std::uint8_t, kExtendedKeyBits + 1> kExtendedKeys = [] {
-  std::array<std::uint8_t, kExtendedKeyBits + 1> keys{};
-  for (unsigned f = 0; f <= kExtendedKeyBits; ++f) keys[f] = static_cast<std::uint8_t>(extendedKey(static_cast<std::uint16_t>(f)));
-  return keys;
-}();
-constexpr bool extendedKeysCoverEveryFlag() {
-  for (unsigned f = 0; f <= 0xFFFF; ++f) {
-    if (kExtendedKeys[f & kExtendedKeyBits] != extendedKey(static_cast<std::uint16_t>(f))) return false;
-  }
-  return true;
-}
-static_assert(extendedKeysCoverEveryFlag());
-constexpr unsigned extendedKeyOf(std::uint16_t flags) { return kExtendedKeys[flags & kExtendedKeyBits]; }
-
 // Hexen-format flags: no single-player bit makes a thing multiplayer-only.
 constexpr unsigned hexenKey(std::uint16_t flags) {
   return (flags & kDoomSkillMask) | ((flags & kHexenSinglePlayerBit) == 0 ? kMultiplayerKey : 0) |
@@ -67,8 +44,6 @@ struct ThingLayout {
   std::size_t flags;
   unsigned (*key)(std::uint16_t);
 };
-constexpr ThingLayout kDoomThings{ThingRecord::kSize, ThingRecord::kBytesCounted, ThingRecord::kType,
-                                  ThingRecord::kFlags, extendedKeyOf};
 constexpr ThingLayout kHexenThings{HexenThingRecord::kSize, HexenThingRecord::kBytesCounted, HexenThingRecord::kType,
                                    HexenThingRecord::kFlags, hexenKey};
 
@@ -187,11 +162,6 @@ void tallyHexenThings(std::span<const std::uint8_t> records, const Choices& choi
   tallyThingRecords<kHexenThings>(records, choices, level, tallies, boss, &foreignType);
 }
 
-void tallyThingsExtended(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
-                         ThingTallies& tallies, BossFlags& boss) {
-  tallyThingRecords<kDoomThings>(records, choices, level, tallies, boss, nullptr);
-}
-
 void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tally) {
   using F = HexenLinedefRecord;
   const std::array<LineClass, 256>& table = hexenLineClassTable();
@@ -212,52 +182,8 @@ void tallyHexenLinedefs(std::span<const std::uint8_t> records, LinedefTally& tal
   addLines(perClass, tally);
 }
 
-void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& tally) {
-  using F = LinedefRecord;
-  const std::array<LineClass, 65536>& table = boomLineClassTable();
-  // As the Doom-format tally does: each class adds to a 16-bit lane of one
-  // word (lane c - 1 for class c), four words taken in turn, so no record
-  // waits on the add of the one before it; a block is spread into the counts.
-  constexpr unsigned kLineLaneBits = 16;
-  constexpr std::size_t kLineBlock = (std::size_t{1} << kLineLaneBits) - 1;
-  constexpr std::array<Lanes, 5> kClassLanes{0, Lanes{1}, Lanes{1} << 16, Lanes{1} << 32, Lanes{1} << 48};
-  static_assert(static_cast<std::size_t>(LineClass::Teleporter) == 4 && static_cast<std::size_t>(LineClass::None) == 0);
-  const auto laneOf = [&](std::size_t i) {
-    return kClassLanes[static_cast<std::size_t>(table[readU16(records.data() + i * F::kSize + F::kSpecial)])];
-  };
-  std::array<std::int64_t, 5> perClass{};
-  const auto spread = [&](Lanes word) {
-    for (std::size_t c = 1; c < perClass.size(); ++c) {
-      perClass[c] += static_cast<std::int64_t>((word >> ((c - 1) * kLineLaneBits)) & 0xFFFF);
-    }
-  };
-  const std::size_t total = recordsHolding(records.size(), F::kSize, F::kBytesCounted);
-  const std::size_t whole = std::min(total, records.size() / F::kSize);
-  for (std::size_t first = 0; first < whole; first += kLineBlock) {
-    const std::size_t end = std::min(whole, first + kLineBlock);
-    std::array<Lanes, 4> words{};
-    std::size_t i = first;
-    for (; i + 4 <= end; i += 4) {
-      words[0] += laneOf(i);
-      words[1] += laneOf(i + 1);
-      words[2] += laneOf(i + 2);
-      words[3] += laneOf(i + 3);
-    }
-    for (; i < end; ++i) words[0] += laneOf(i);
-    spread(words[0] + words[1] + words[2] + words[3]);
-  }
-  if (total > whole) {
-    ++perClass[static_cast<std::size_t>(table[RecordView(records, whole * F::kSize, F::kSize).u16(F::kSpecial)])];
-  }
-  addLines(perClass, tally);
-}
-
 void tallyZdoomSectors(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
   tallySectorRecords(records, zdoomSectorMarkTable(), tally, boss);
-}
-
-void tallySectorsExtended(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
-  tallySectorRecords(records, boomSectorMarkTable(), tally, boss);
 }
 
 }  // namespace maplog

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "analysis/doom_lump_tally.h"
 #include "analysis/map_records.h"
 #include "analysis/special_tables.h"
 #include "analysis/thing_table.h"
@@ -95,6 +96,27 @@ LevelCounts countHexenLevel(std::span<const std::uint8_t> things, std::span<cons
 }
 
 // ---- Doom format with Boom's and MBF21's additions ---------------------------
+
+// The extended figures alone, from the pass that counts the report's beside them.
+void tallyThingsExtended(std::span<const std::uint8_t> records, const Choices& choices, const LevelIdentity& level,
+                         ThingTallies& tallies, BossFlags& boss) {
+  RuleSetThings counted;
+  tallyDoomThings(records, choices, level, kAskedRuleSets, counted);
+  tallies += counted[RuleSet::Extended];
+  boss |= counted.boss[static_cast<std::size_t>(RuleSet::Extended)];
+}
+
+void tallyLinedefsExtended(std::span<const std::uint8_t> records, LinedefTally& tally) {
+  LinedefTally report;
+  tallyDoomLinedefs(records, report, tally);
+}
+
+void tallySectorsExtended(std::span<const std::uint8_t> records, SectorTally& tally, BossFlags& boss) {
+  if (recordsHolding(records.size(), SectorRecord::kSize, SectorRecord::kBytesCounted) == 0) return;
+  spendBossFlags(tally, boss);
+  SectorTally report;
+  tallyDoomSectors(records, report, tally);
+}
 
 LevelCounts countDoomExtended(std::span<const std::uint8_t> things, std::span<const std::uint8_t> linedefs,
                               std::span<const std::uint8_t> sectors, const Choices& choices,

@@ -7,33 +7,6 @@
 namespace maplog {
 namespace {
 
-constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
-constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
-constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56, 94, 6, 25, 73, 77, 57, 74, 141, 49, 44, 72, 41, 43, 65, 55};
-constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
-constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
-constexpr std::uint8_t kEndSpecial = 11;
-constexpr std::uint8_t kSecretSpecial = 9;
-
-constexpr std::array<LineSpecialClass, 256> lineSpecialClasses() {
-  std::array<LineSpecialClass, 256> classes{};
-  for (std::uint8_t s : kExitSpecials) classes[s] = LineSpecialClass::Exit;
-  for (std::uint8_t s : kSecretExitSpecials) classes[s] = LineSpecialClass::SecretExit;
-  for (std::uint8_t s : kCrusherSpecials) classes[s] = LineSpecialClass::Crusher;
-  for (std::uint8_t s : kTeleporterSpecials) classes[s] = LineSpecialClass::Teleporter;
-  return classes;
-}
-constexpr std::array<LineSpecialClass, 256> kLineSpecialClasses = lineSpecialClasses();
-
-constexpr std::array<SectorSpecialClass, 256> sectorSpecialClasses() {
-  std::array<SectorSpecialClass, 256> classes{};
-  classes[kEndSpecial] = SectorSpecialClass::End;
-  classes[kSecretSpecial] = SectorSpecialClass::Secret;
-  for (std::uint8_t s : kDamageSpecials) classes[s] = SectorSpecialClass::DamagingFloor;
-  return classes;
-}
-constexpr std::array<SectorSpecialClass, 256> kSectorSpecialClasses = sectorSpecialClasses();
-
 // The record loops below run over lumps of any size, so they keep to loads and
 // adds: no branch on a record's bytes (levels mix types and specials freely,
 // which defeats branch prediction) and no read-modify-write of one memory
@@ -119,10 +92,6 @@ constexpr std::size_t countedRecords(std::size_t bytes, std::size_t recordSize, 
 }
 
 }  // namespace
-
-LineSpecialClass lineSpecialClass(std::uint8_t special) { return kLineSpecialClasses[special]; }
-
-SectorSpecialClass sectorSpecialClass(std::uint8_t special) { return kSectorSpecialClasses[special]; }
 
 bool skillChoiceExamines(int skill, Group group) {
   // Bit per group: easy 1, medium 2, hard 4.

@@ -124,7 +124,23 @@ inline LinedefTally& operator+=(LinedefTally& into, const LinedefTally& part) {
 // What a line's special (the low byte, offset 6, which alone the tally reads)
 // makes it in the linedef figures.
 enum class LineSpecialClass : std::uint8_t { None, Exit, SecretExit, Crusher, Teleporter };
-LineSpecialClass lineSpecialClass(std::uint8_t special);
+
+// The specials of each class, by the low byte.
+inline constexpr std::array<std::uint8_t, 2> kExitSpecials{11, 52};
+inline constexpr std::array<std::uint8_t, 2> kSecretExitSpecials{51, 124};
+inline constexpr std::array<std::uint8_t, 16> kCrusherSpecials{56,  94, 6,  25, 73, 77, 57, 74,
+                                                               141, 49, 44, 72, 41, 43, 65, 55};
+inline constexpr std::array<std::uint8_t, 2> kTeleporterSpecials{39, 97};
+
+inline constexpr std::array<LineSpecialClass, 256> kLineSpecialClasses = [] {
+  std::array<LineSpecialClass, 256> classes{};
+  for (std::uint8_t s : kExitSpecials) classes[s] = LineSpecialClass::Exit;
+  for (std::uint8_t s : kSecretExitSpecials) classes[s] = LineSpecialClass::SecretExit;
+  for (std::uint8_t s : kCrusherSpecials) classes[s] = LineSpecialClass::Crusher;
+  for (std::uint8_t s : kTeleporterSpecials) classes[s] = LineSpecialClass::Teleporter;
+  return classes;
+}();
+constexpr LineSpecialClass lineSpecialClass(std::uint8_t special) { return kLineSpecialClasses[special]; }
 
 // Classifies LINEDEFS records (14 bytes; a record counts when the low byte of
 // its special is present). Chunks as for tallyThings.
@@ -145,7 +161,19 @@ inline SectorTally& operator+=(SectorTally& into, const SectorTally& part) {
 
 // What a sector's special (the low byte, offset 22) makes it in the sector figures.
 enum class SectorSpecialClass : std::uint8_t { None, End, Secret, DamagingFloor };
-SectorSpecialClass sectorSpecialClass(std::uint8_t special);
+
+inline constexpr std::uint8_t kEndSpecial = 11;
+inline constexpr std::uint8_t kSecretSpecial = 9;
+inline constexpr std::array<std::uint8_t, 4> kDamageSpecials{4, 5, 7, 16};
+
+inline constexpr std::array<SectorSpecialClass, 256> kSectorSpecialClasses = [] {
+  std::array<SectorSpecialClass, 256> classes{};
+  classes[kEndSpecial] = SectorSpecialClass::End;
+  classes[kSecretSpecial] = SectorSpecialClass::Secret;
+  for (std::uint8_t s : kDamageSpecials) classes[s] = SectorSpecialClass::DamagingFloor;
+  return classes;
+}();
+constexpr SectorSpecialClass sectorSpecialClass(std::uint8_t special) { return kSectorSpecialClasses[special]; }
 
 // Classifies SECTORS records (26 bytes; a record counts when its first 25 bytes
 // are present), turning raised boss flags into ends at the first record.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/level_tally.h"
+
 namespace maplog {
 namespace {
 
@@ -173,8 +175,28 @@ constexpr std::array<bool, 65536> kHexenOnlyTypes = [] {
   return t;
 }();
 
+// Both rule sets' classes side by side, from the tables above and the
+// report's tables of the low byte.
+constexpr std::array<std::uint8_t, 65536> kDoomLinePairs = [] {
+  std::array<std::uint8_t, 65536> t{};
+  for (std::size_t s = 0; s < t.size(); ++s) {
+    t[s] = classPair(static_cast<unsigned>(kLineSpecialClasses[s & 0xFF]), static_cast<unsigned>(kBoomLineClasses[s]));
+  }
+  return t;
+}();
+
+constexpr std::array<std::uint8_t, 65536> kDoomSectorPairs = [] {
+  std::array<std::uint8_t, 65536> t{};
+  for (std::size_t s = 0; s < t.size(); ++s) {
+    t[s] = classPair(static_cast<unsigned>(kSectorSpecialClasses[s & 0xFF]), kBoomSectorMarks[s]);
+  }
+  return t;
+}();
+
 }  // namespace
 
+const std::array<std::uint8_t, 65536>& doomLinePairTable() { return kDoomLinePairs; }
+const std::array<std::uint8_t, 65536>& doomSectorPairTable() { return kDoomSectorPairs; }
 const std::array<LineClass, 65536>& boomLineClassTable() { return kBoomLineClasses; }
 const std::array<LineClass, 256>& hexenLineClassTable() { return kHexenLineClasses; }
 const std::array<std::uint8_t, 65536>& boomSectorMarkTable() { return kBoomSectorMarks; }

@@ -289,4 +289,17 @@ const std::array<std::uint8_t, 65536>& boomSectorMarkTable();
 const std::array<std::uint8_t, 65536>& zdoomSectorMarkTable();
 const std::array<bool, 65536>& hexenOnlyTypeTable();
 
+// A Doom-format record's field classed by the report's rules and by the
+// extended rules at once, for the one pass that counts both (see
+// doom_lump_tally.h): the report's class of the low byte shifted up by
+// kPairShift, beside the extended class of the whole field. Linedef types:
+// LineSpecialClass and LineClass; sector specials: SectorSpecialClass and
+// the kMark bits.
+inline constexpr unsigned kPairShift = 3;
+constexpr std::uint8_t classPair(unsigned report, unsigned extended) {
+  return static_cast<std::uint8_t>(report << kPairShift | extended);
+}
+const std::array<std::uint8_t, 65536>& doomLinePairTable();
+const std::array<std::uint8_t, 65536>& doomSectorPairTable();
+
 }  // namespace maplog

@@ -94,8 +94,10 @@ void FiguresCollector::finish() { finishLevel(); }
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
   ThingTallies things = things_;
-  LevelCounts extended = extended_.take();
-  const OtherAnswerCounts other = other_ ? other_->take() : OtherAnswerCounts{};
+  const LevelLumpCounts& lumps = lumps_.take();
+  const LevelCounts& extended = lumps.extended;
+  const OtherAnswerCounts& other = lumps.other;
+  const bool bothAnswers = request_.bothAnswers;
   const bool keep =
       holdsLevelLump_ && (!request_.mapPattern || (level.name && matchesPattern(*request_.mapPattern, *level.name)));
   const bool behavior = behavior_;
@@ -114,13 +116,13 @@ void FiguresCollector::finishLevel() {
   if (textmap) {
     level.format = LevelFormat::Udmf;
     counts = formats_.udmf(entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.udmf(entries, other_->choices(), identity_);
+    if (bothAnswers) otherCounts = formats_.udmf(entries, lumps_.otherChoices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
     counts = formats_.hexen(entries, request_.choices, identity_);
-    if (other_) otherCounts = formats_.hexen(entries, other_->choices(), identity_);
+    if (bothAnswers) otherCounts = formats_.hexen(entries, lumps_.otherChoices(), identity_);
   } else {
-    counts = std::move(extended);
+    counts = extended;
   }
   for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
@@ -151,7 +153,7 @@ void FiguresCollector::finishLevel() {
       level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
     }
   }
-  if (other_) {
+  if (bothAnswers) {
     // The linedef figures do not depend on the answer: a Doom-format level's
     // are the asked answer's; another format's come from its second count.
     if (level.format == LevelFormat::Doom) {

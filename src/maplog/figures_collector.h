@@ -3,15 +3,12 @@
 // the next one; what comes before the first marker is a level without a name.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "maplog/chunk_counter_pair.h"
-#include "maplog/extended_lumps.h"
 #include "maplog/level_formats.h"
-#include "maplog/other_answer_counter.h"
+#include "maplog/level_lump_counter.h"
 #include "maplog/read_request.h"
 #include "maplog/wad_figures.h"
 #include "scanner/tally_handlers.h"
@@ -33,17 +30,11 @@ class FiguresCollector : public TallyHandlers {
  public:
   // Levels and notices go to `out`. The file is the one walked: a
   // Hexen-format or UDMF level is counted from its lumps when the level is
-  // complete; a Doom-format level's extended figures, and with both answers
-  // asked for its figures under the other answer, come from the chunks the
-  // walk reads.
+  // complete; a Doom-format level's figures, its extended ones and, with both
+  // answers asked for, those under the other answer come from one pass over
+  // the chunks the walk reads.
   FiguresCollector(const ReadRequest& request, WadFigures& out, const ReadOnlyFile& file)
-      : request_(request), out_(out), formats_(file, request.lumpParts), extended_(request.choices) {
-    if (request.bothAnswers) {
-      other_.emplace(request.choices);
-      bothCounters_.emplace(extended_, *other_);
-    }
-  }
-  // The pair of counters refers to the two beside it.
+      : request_(request), out_(out), formats_(file, request.lumpParts), lumps_(request.choices, request.bothAnswers) {}
   FiguresCollector(const FiguresCollector&) = delete;
   FiguresCollector& operator=(const FiguresCollector&) = delete;
 
@@ -61,10 +52,7 @@ class FiguresCollector : public TallyHandlers {
   bool linedefs(const LinedefTally& tally) override;
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
-  ChunkCounter* chunkCounter() override {
-    if (bothCounters_) return &*bothCounters_;
-    return &extended_;
-  }
+  LumpCounter* lumpCounter() override { return &lumps_; }
   // An entry whose name starts with E or M: a level marker closes the level
   // before it and opens its own; the identity takes what the name holds.
   [[gnu::noinline]] void markerLikeEntry(const DirEntry& entry, std::string_view name);
@@ -75,11 +63,8 @@ class FiguresCollector : public TallyHandlers {
   const ReadRequest& request_;
   WadFigures& out_;
   LevelFormatCounter formats_;
-  ExtendedLumpCounter extended_;
-  // Only when both answers are asked for: the other answer's counter, fed
-  // beside the extended one.
-  std::optional<OtherAnswerCounter> other_;
-  std::optional<ChunkCounterPair> bothCounters_;
+  // A Doom-format level's figures of every kind, from the records the walk reads.
+  LevelLumpCounter lumps_;
   // The current level's entries that another format's count reads, when the
   // level's own entries are not kept (no drawing is asked for).
   std::vector<DirEntry> formatEntries_;

@@ -15,80 +15,99 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
   if (const auto cut = lumpCutNotice(lumpName, lump, file.length())) handlers.notice(*cut);
 }
 
-// The lump's records counted part by part (see readLumpInParts), each part
-// into its own tally, and the parts that count added up. countChunk gets a
-// chunk, its part's tally and the part's number; the side counter, if any,
-// gets the same chunks.
-template <typename Tally, typename CountChunk>
-Tally countLump(const ReadOnlyFile& file, Lump lump, std::size_t recordSize, std::size_t mostParts, ChunkCounter* side,
-                CountChunk countChunk) {
-  std::array<Tally, kMaxLumpParts> parts{};
-  std::array<ChunkConsumer, kMaxLumpParts> consumers;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    consumers[p] = [&parts, &countChunk, side, p](std::span<const std::uint8_t> records) {
-      countChunk(records, parts[p], p);
-      if (side != nullptr) side->chunk(records, p);
-    };
+std::size_t recordSize(LumpKind kind) {
+  switch (kind) {
+    case LumpKind::Things: return kThingRecordSize;
+    case LumpKind::Linedefs: return kLinedefRecordSize;
+    case LumpKind::Sectors: return kSectorRecordSize;
+    case LumpKind::Reject: break;
   }
-  const std::size_t counted = readLumpInParts(
-      file, lump, recordSize,
-      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(mostParts, 1, kMaxLumpParts)));
-  if (side != nullptr) side->lumpEnds(counted);
-  Tally total = parts[0];
-  for (std::size_t p = 1; p < counted; ++p) total += parts[p];
-  return total;
+  return 1;
 }
-
-// A boss counted in any part of a THINGS lump raises its flag, so each part
-// raises flags of its own and the lump's are all of them together.
-struct ThingsPart {
-  ThingTallies tallies;
-  BossFlags boss;
-
-  ThingsPart& operator+=(const ThingsPart& other) {
-    tallies += other.tallies;
-    boss |= other.boss;
-    return *this;
-  }
-};
 
 }  // namespace
 
+void ReportLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, BossFlags& boss) {
+  kind_ = kind;
+  level_ = level;
+  boss_ = &boss;
+  parts_.begin();
+}
+
+void ReportLumpCounter::chunk(std::span<const std::uint8_t> records, std::size_t part) {
+  Part& p = parts_.at(part, [this](Part& fresh) {
+    // Only the kind's own tally is touched by the lump's chunks and added.
+    switch (kind_) {
+      case LumpKind::Things: fresh.tallies.things = {}; break;
+      case LumpKind::Linedefs: fresh.tallies.linedefs = {}; break;
+      case LumpKind::Sectors: fresh.tallies.sectors = {}; break;
+      case LumpKind::Reject: break;
+    }
+    fresh.boss = {};
+  });
+  switch (kind_) {
+    case LumpKind::Things: tallyThings(records, *choices_, level_, p.tallies.things, p.boss); break;
+    case LumpKind::Linedefs: tallyLinedefs(records, p.tallies.linedefs); break;
+    // Raised boss flags become ends at the lump's first record, which lies
+    // in part 0: that part takes the file's flags, every later part starts
+    // with none of its own.
+    case LumpKind::Sectors: tallySectors(records, p.tallies.sectors, part == 0 ? *boss_ : p.boss); break;
+    case LumpKind::Reject: break;
+  }
+}
+
+const LumpTallies& ReportLumpCounter::lumpEnds(std::size_t partsCounted) {
+  switch (kind_) {
+    case LumpKind::Things: total_.things = {}; break;
+    case LumpKind::Linedefs: total_.linedefs = {}; break;
+    case LumpKind::Sectors: total_.sectors = {}; break;
+    case LumpKind::Reject: break;
+  }
+  parts_.eachCounted(partsCounted, [this](const Part& p) {
+    switch (kind_) {
+      case LumpKind::Things:
+        total_.things += p.tallies.things;
+        // A boss counted in any part of a THINGS lump raises its flag.
+        *boss_ |= p.boss;
+        break;
+      case LumpKind::Linedefs: total_.linedefs += p.tallies.linedefs; break;
+      case LumpKind::Sectors: total_.sectors += p.tallies.sectors; break;
+      case LumpKind::Reject: break;
+    }
+  });
+  return total_;
+}
+
 bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFile& file, FileState& state) {
-  ChunkCounter* const side = kind == LumpKind::Reject ? nullptr : chunkCounter();
-  if (side != nullptr) side->lumpBegins(kind, state.level);
+  if (kind == LumpKind::Reject) return reject(entry.lump.size);
+  std::string thingsCut;
   switch (kind) {
-    case LumpKind::Things: {
-      const std::string cut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or("");
-      const Choices& choices = thingChoices();
-      const LevelIdentity level = state.level;
-      const ThingsPart counted =
-          countLump<ThingsPart>(file, entry.lump, kThingRecordSize, lumpParts(), side,
-                                [&](std::span<const std::uint8_t> records, ThingsPart& part, std::size_t) {
-                                  tallyThings(records, choices, level, part.tallies, part.boss);
-                                });
-      state.boss |= counted.boss;
-      return things(counted.tallies, state, cut);
-    }
-    case LumpKind::Linedefs: {
-      noticeIfCut(*this, "LINEDEFS", entry.lump, file);
-      return linedefs(countLump<LinedefTally>(file, entry.lump, kLinedefRecordSize, lumpParts(), side,
-                                              [](std::span<const std::uint8_t> records, LinedefTally& part,
-                                                 std::size_t) { tallyLinedefs(records, part); }));
-    }
-    case LumpKind::Sectors: {
-      noticeIfCut(*this, "SECTORS", entry.lump, file);
-      // Raised boss flags become ends at the lump's first record, which lies
-      // in part 0: that part takes the file's flags, every later part starts
-      // with none of its own.
-      std::array<BossFlags, kMaxLumpParts> laterFlags{};
-      return sectors(
-          countLump<SectorTally>(file, entry.lump, kSectorRecordSize, lumpParts(), side,
-                                 [&](std::span<const std::uint8_t> records, SectorTally& part, std::size_t p) {
-                                   tallySectors(records, part, p == 0 ? state.boss : laterFlags[p]);
-                                 }));
-    }
-    case LumpKind::Reject: return reject(entry.lump.size);
+    case LumpKind::Things: thingsCut = lumpCutNotice("THINGS", entry.lump, file.length()).value_or(""); break;
+    case LumpKind::Linedefs: noticeIfCut(*this, "LINEDEFS", entry.lump, file); break;
+    case LumpKind::Sectors: noticeIfCut(*this, "SECTORS", entry.lump, file); break;
+    case LumpKind::Reject: break;
+  }
+  LumpCounter* counter = lumpCounter();
+  if (counter == nullptr) {
+    reportCounter_.choose(thingChoices());
+    counter = &reportCounter_;
+  }
+  // The lump's records counted part by part (see readLumpInParts), each part
+  // apart, and the parts that count added up.
+  counter->lumpBegins(kind, state.level, state.boss);
+  std::array<ChunkConsumer, kMaxLumpParts> consumers;
+  for (std::size_t p = 0; p < consumers.size(); ++p) {
+    consumers[p] = [counter, p](std::span<const std::uint8_t> records) { counter->chunk(records, p); };
+  }
+  const std::size_t counted = readLumpInParts(
+      file, entry.lump, recordSize(kind),
+      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts(), 1, kMaxLumpParts)));
+  const LumpTallies& tallies = counter->lumpEnds(counted);
+  switch (kind) {
+    case LumpKind::Things: return things(tallies.things, state, thingsCut);
+    case LumpKind::Linedefs: return linedefs(tallies.linedefs);
+    case LumpKind::Sectors: return sectors(tallies.sectors);
+    case LumpKind::Reject: break;
   }
   return true;
 }
