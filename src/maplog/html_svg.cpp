@@ -70,10 +70,11 @@ constexpr std::array<std::uint8_t, kLinePathIndexes> linePaths() {
 }
 constexpr std::array<std::uint8_t, kLinePathIndexes> kLinePaths = linePaths();
 
-unsigned pathsOf(const DrawnLine& l) {
-  return kLinePaths[static_cast<std::size_t>(l.lineClass) * 4 + (l.secretSector ? 2U : 0U) +
-                    (l.damagingFloor ? 1U : 0U)];
+std::size_t linePathIndex(const DrawnLine& l) {
+  return static_cast<std::size_t>(l.lineClass) * 4 + (l.secretSector ? 2U : 0U) + (l.damagingFloor ? 1U : 0U);
 }
+
+unsigned pathsOf(const DrawnLine& l) { return kLinePaths[linePathIndex(l)]; }
 
 // Each vertex's place as a path writes it ("x y" with y flipped, a blank
 // only where y has no minus sign), made once per vertex: a slot of 16 bytes,
@@ -128,14 +129,20 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   constexpr std::string_view kData = "\" d=\"";
   constexpr std::string_view kClose = "\"/>";
   const std::vector<DrawnLine>& lines = drawing.lines;
-  std::array<std::size_t, kPathCount> counts{};
-  // Places are written only up to the last vertex a line names: the node
-  // builder's vertexes, which no line names, come after the lines' own.
+  // The lines of each class and marks first, one count a line, and from
+  // them each path's lines. Places are written only up to the last vertex
+  // a line names: the node builder's vertexes, which no line names, come
+  // after the lines' own.
+  std::array<std::size_t, kLinePathIndexes> linesByIndex{};
   std::size_t placed = 0;
   for (const DrawnLine& l : lines) {
-    for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1)
-      ++counts[static_cast<std::size_t>(std::countr_zero(bits))];
+    ++linesByIndex[linePathIndex(l)];
     placed = std::max(placed, std::size_t{std::max(l.v1, l.v2)} + 1);
+  }
+  std::array<std::size_t, kPathCount> counts{};
+  for (std::size_t i = 0; i < kLinePathIndexes; ++i) {
+    for (unsigned bits = kLinePaths[i]; bits != 0; bits &= bits - 1)
+      counts[static_cast<std::size_t>(std::countr_zero(bits))] += linesByIndex[i];
   }
   const std::size_t placesBytes = placed * kPlaceSlot;
   std::array<std::size_t, kPathCount> offsets{};
