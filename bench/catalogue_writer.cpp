@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_store.h"
 #include "maplog/read_wad.h"
 #include "platform/input_file.h"
@@ -44,12 +45,16 @@ int main(int argc, char** argv) {
   std::size_t groupRows = 0;
   for (const LevelFigures& level : figures.levels) groupRows += level.groups.size() + level.otherAnswerGroups.size();
 
+  // The row values are made where the WAD is read, not by the writer.
+  std::string levelRows;
+  for (const LevelFigures& level : figures.levels) appendLevelRows(levelRows, level, false);
+
   const auto start = std::chrono::steady_clock::now();
   CatalogueStore store(database, 0);
   for (int i = 0; i < copies; ++i) {
     figures.path = "copy-" + std::to_string(i) + ".wad";
     store.beginSource({figures.path, false, figures.size, 1});
-    store.storeFile(figures, false);
+    store.storeFile(figures, levelRows);
     store.endSource();
   }
   store.finish(false, 1);

@@ -3,11 +3,20 @@
 // and what it refuses.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/thing_table.h"
@@ -450,6 +459,241 @@ TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentSta
   EXPECT_EQ(queryText(check, "SELECT path FROM files"), kept + "\n");
   EXPECT_EQ(queryText(check, "SELECT path FROM sources"), kept + "\n");
   EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), 1);
+}
+
+// The store enforces no foreign keys on its connection and does the schema's
+// cascades itself: after every kind of run (new files, files read again with
+// fewer levels, an error replacing figures and figures an error, members gone
+// from an archive, files gone from disk, a run cut off), no row refers to one
+// that is gone, and no row is left over under a reused row id.
+TEST_F(CatalogueStoreTest, EveryKindOfRunLeavesNoRowReferringToOneThatIsGone) {
+  const std::string a = present("a.wad");
+  const std::string b = present("b.wad");
+  const std::string bad = present("bad.wad");
+  const std::string zip = present("set.zip");
+  // A level with four groups and one extended group that counts differently.
+  const auto level = [](const char* name, std::int64_t imps) {
+    LevelFigures l = levelWithBothAnswers(name, imps);
+    l.extended = ExtendedFigures{{groupOf(Group::Easy, {{Column::IMP, imps + 7}})}, l.linedefs, l.sectors};
+    return l;
+  };
+  const auto wad = [&](const std::string& path, const std::string& sha1, int levels) {
+    std::vector<LevelFigures> all;
+    for (int i = 1; i <= levels; ++i) all.push_back(level(("MAP0" + std::to_string(i)).c_str(), i));
+    return wadOf(path, sha1, std::move(all));
+  };
+  const auto failed = [](const std::string& path) {
+    WadFigures f;
+    f.path = path;
+    f.error = "not a WAD file";
+    return f;
+  };
+  const auto storeZip = [&](CatalogueStore& store, std::int64_t size, const std::vector<const char*>& members) {
+    store.beginSource(statOf(zip, size, kOldMtime, true));
+    for (const char* name : members) {
+      WadFigures m = wad(zip, std::string(name) + std::to_string(size), 2);
+      m.member = name;
+      store.storeFile(m, false);
+    }
+    store.endSource();
+  };
+  struct Expected {
+    const char* run;
+    std::int64_t files, levels;  // each level: 4 groups and 1 extended group
+  };
+  const auto expectNoDanglingRows = [&](const Expected& e) {
+    SCOPED_TRACE(e.run);
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM files"), e.files);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), e.levels);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4 * e.levels);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM extended_groups_differing"), e.levels);
+    // Every level's rows are those of the file now stored: position 1 up.
+    EXPECT_EQ(queryInt(check,
+                       "SELECT count(*) FROM levels l JOIN files f ON f.id = l.file"
+                       " WHERE l.position > (SELECT count(*) FROM levels k WHERE k.file = f.id)"),
+              0);
+  };
+  {
+    CatalogueStore store(db, kRun1);
+    storeWad(store, statOf(a), wad(a, "a1", 3));
+    storeWad(store, statOf(bad), failed(bad));
+    storeZip(store, 900, {"m1.wad", "m2.wad", "m3.wad"});
+    storeWad(store, statOf(b), wad(b, "b1", 2));  // the last row ids, reused once deleted
+    store.finish(false, kRun1 + kSecond);
+  }
+  expectNoDanglingRows({"new", 6, 3 + 6 + 2});
+  {
+    CatalogueStore store(db, kRun2);
+    storeWad(store, statOf(b, 5000), wad(b, "b2", 1));      // fewer levels
+    storeWad(store, statOf(a, 5000), failed(a));            // an error in place of figures
+    storeWad(store, statOf(bad, 5000), wad(bad, "ok", 2));  // figures in place of an error
+    storeZip(store, 800, {"m3.wad"});                       // two members gone
+    store.finish(false, kRun2 + kSecond);
+  }
+  expectNoDanglingRows({"changed", 4, 1 + 2 + 2});
+  {
+    CatalogueOptions options;
+    options.batchFiles = 1;
+    CatalogueStore store(db, kRun3, options);
+    storeWad(store, statOf(b, 6000), wad(b, "b3", 3));
+    store.beginSource(statOf(zip, 700, kOldMtime, true));
+    WadFigures m = wad(zip, "m4", 1);
+    m.member = "m4.wad";
+    store.storeFile(m, false);
+  }  // cut off inside the archive: no endSource, no finish
+  expectNoDanglingRows({"cut off", 5, 3 + 2 + 2 + 1});
+  std::filesystem::remove(zip);
+  std::filesystem::remove(b);
+  {
+    CatalogueStore store(db, kRun3 + kSecond);
+    EXPECT_EQ(store.finish(false, kRun3 + 2 * kSecond).removedFiles, 3);
+  }
+  expectNoDanglingRows({"removed", 2, 2});
+}
+
+// The log's checkpoints, made on a thread of their own and finished by the
+// writer, with thresholds small enough that a run of a few hundred WADs
+// makes many: the log stays small, every row is kept, and a process killed
+// at any moment (in a checkpoint, as likely as not) leaves a sound catalogue
+// of whole WADs that the next run completes.
+class CatalogueCheckpointTest : public CatalogueStoreTest {
+ protected:
+  static constexpr int kWads = 400;
+  static constexpr std::int64_t kLevelsPerWad = 8;
+
+  static CatalogueOptions smallCheckpoints() {
+    CatalogueOptions options;
+    options.batchFiles = 2;
+    options.backgroundCheckpointFrames = 3;
+    options.checkpointFrames = 12;
+    return options;
+  }
+
+  static WadFigures wadNumber(int i) {
+    std::vector<LevelFigures> levels;
+    for (std::int64_t l = 1; l <= kLevelsPerWad; ++l)
+      levels.push_back(levelWithBothAnswers("MAP0" + std::to_string(l), i + l));
+    return wadOf("/wads/w" + std::to_string(i) + ".wad", "s" + std::to_string(i), std::move(levels));
+  }
+
+  // Stores every WAD not stored whole yet; returns the log's largest size
+  // seen after a WAD, in bytes.
+  std::uintmax_t storeAll(std::int64_t runStart) {
+    std::uintmax_t largestLog = 0;
+    CatalogueStore store(db, runStart, smallCheckpoints());
+    for (int i = 0; i < kWads; ++i) {
+      const WadFigures wad = wadNumber(i);
+      if (store.isUnchanged(statOf(wad.path))) continue;
+      storeWad(store, statOf(wad.path), wad);
+      std::error_code error;
+      largestLog = std::max(largestLog, std::filesystem::file_size(db + "-wal", error));
+    }
+    store.finish(true, runStart + kSecond);
+    return largestLog;
+  }
+
+  // Sound, and every WAD in it whole.
+  void expectSoundAndWhole(std::int64_t wads) {
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM files"), wads);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), wads * kLevelsPerWad);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), wads * kLevelsPerWad * 4);
+  }
+};
+
+TEST_F(CatalogueCheckpointTest, TheLogIsCopiedAsTheRunGoesAndStaysSmall) {
+  // The log never copied, for comparison: it holds every page written.
+  std::uintmax_t neverCopied = 0;
+  {
+    CatalogueOptions never = smallCheckpoints();
+    never.backgroundCheckpointFrames = never.checkpointFrames = 1 << 30;
+    CatalogueStore store(dir.file("never.db"), kRun1, never);
+    for (int i = 0; i < kWads; ++i) {
+      const WadFigures wad = wadNumber(i);
+      storeWad(store, statOf(wad.path), wad);
+      std::error_code error;
+      neverCopied = std::max(neverCopied, std::filesystem::file_size(dir.file("never.db-wal"), error));
+    }
+  }
+  const std::uintmax_t largestLog = storeAll(kRun1);
+  expectSoundAndWhole(kWads);
+  // Copied and started afresh, it holds a few checkpoints' worth.
+  EXPECT_LT(largestLog * 5, neverCopied) << largestLog << " bytes of log at most, " << neverCopied << " never copied";
+}
+
+TEST_F(CatalogueCheckpointTest, KilledAtAnyMomentTheCatalogueStaysWholeAndTheNextRunFinishes) {
+  const auto startStoring = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      try {
+        storeAll(kRun1);
+      } catch (...) {
+        _exit(3);
+      }
+      _exit(0);
+    }
+    return pid;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  waitpid(startStoring(), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> moment(0.0, seconds);
+  for (int point = 0; point < 12; ++point) {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
+    const double at = moment(random);
+    SCOPED_TRACE("killed at " + std::to_string(at) + " s");
+    const pid_t pid = startStoring();
+    std::this_thread::sleep_for(std::chrono::duration<double>(at));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    if (std::filesystem::exists(db)) {
+      Database check(db);
+      EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+      EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+      // Killed before the schema was made, the file holds nothing yet.
+      if (queryInt(check, "SELECT count(*) FROM sqlite_schema WHERE name = 'files'") == 0) continue;
+      const std::int64_t files = queryInt(check, "SELECT count(*) FROM files");
+      EXPECT_EQ(queryInt(check, "SELECT count(*) FROM levels"), files * kLevelsPerWad);
+      EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), files * kLevelsPerWad * 4);
+    }
+    storeAll(kRun2);
+    expectSoundAndWhole(kWads);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(CatalogueCheckpointTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinishes) {
+  const std::string small = dir.file("small");
+  std::filesystem::create_directories(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=640k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "); run the tests as root where mounting is allowed to check a full disk";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  db = small + "/c.db";
+  EXPECT_THROW(storeAll(kRun1), CatalogueError);
+  {
+    Database check(db);
+    EXPECT_EQ(queryText(check, "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    const std::int64_t files = queryInt(check, "SELECT count(*) FROM files");
+    EXPECT_GT(files, 0);
+    EXPECT_LT(files, kWads);
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), files * kLevelsPerWad * 4);
+  }
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m"), 0) << std::strerror(errno);
+  storeAll(kRun2);
+  expectSoundAndWhole(kWads);
 }
 
 // The files a run meets are marked in the catalogue's connection, not kept in

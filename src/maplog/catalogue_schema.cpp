@@ -215,4 +215,30 @@ std::string insertSql(std::string_view table) {
   return "INSERT INTO " + quotedName(t.name) + " (" + names + ") VALUES (" + values + ")";
 }
 
+std::string insertGroupRowsSql(std::span<const GroupRowKey> keys) {
+  std::string names;
+  for (const CatalogueColumn& column : kGroupsColumns) {
+    if (!names.empty()) names += ",";
+    names += quotedName(column.name);
+  }
+  std::string rows;
+  int parameter = 0;
+  for (const GroupRowKey& key : keys) {
+    rows += rows.empty() ? "(" : ",(";
+    for (std::size_t i = 0; i < kGroupsColumns.size(); ++i) {
+      if (i > 0) rows += ",";
+      const std::string_view name = kGroupsColumns[i].name;
+      if (name == "skill_group") {
+        rows += "'" + std::string(key.skillGroup) + "'";
+      } else if (name == "multiplayer") {
+        rows += key.multiplayer ? "1" : "0";
+      } else {
+        rows += "?" + std::to_string(++parameter);
+      }
+    }
+    rows += ")";
+  }
+  return "INSERT OR FAIL INTO " + quotedName("groups") + " (" + names + ") VALUES " + rows;
+}
+
 }  // namespace maplog

@@ -49,4 +49,19 @@ std::string catalogueSchemaSql();
 // the table, in the order of its rows.
 std::string insertSql(std::string_view table);
 
+// The key of one row of a several-row insert into groups, written into the
+// statement's text rather than bound.
+struct GroupRowKey {
+  std::string_view skillGroup;  // 'easy', 'medium' or 'hard'
+  bool multiplayer = false;
+};
+
+// `INSERT OR FAIL INTO "groups" (...) VALUES (?1,'easy',0,?2,...),(...)`: one
+// row for each key, in order, each with the key's skill group and answer in
+// the text and its other columns as parameters, numbered on from row to row
+// in the table's column order. OR FAIL: a failing row stops the statement
+// without undoing the rows before it (the caller's transaction undoes the
+// WAD), so SQLite keeps no statement journal for it.
+std::string insertGroupRowsSql(std::span<const GroupRowKey> keys);
+
 }  // namespace maplog

@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "maplog/catalogue_checkpoints.h"
+#include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_schema.h"
 #include "maplog/figure_fields.h"
 #include "maplog/json_text.h"
@@ -75,14 +79,78 @@ std::string secondsText(double seconds) {
 
 std::string_view kindName(bool archive) { return archive ? "archive" : "wad"; }
 
+// The schema's cascades (sources to files to levels to groups), done by the
+// store: its connection does not enforce foreign keys, as checking them costs
+// every row it inserts, and its deletions are these alone. Each list deletes
+// the rows that refer to a row before that row, so no row is ever left
+// referring to one that is gone (PRAGMA foreign_key_check stays empty).
+constexpr std::string_view kDeleteFile[] = {
+    // ?1: files.id
+    "DELETE FROM extended_groups_differing WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
+    "DELETE FROM groups WHERE level IN (SELECT id FROM levels WHERE file = ?1)",
+    "DELETE FROM levels WHERE file = ?1",
+    "DELETE FROM files WHERE id = ?1",
+};
+// The WADs of a file on disk (?1: sources.id) that the run (?2) did not store
+// again; the files' deletion last, whose changes count them.
+constexpr std::string_view kRemoveStale[] = {
+    "DELETE FROM extended_groups_differing WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1 AND f.run <> ?2)",
+    "DELETE FROM groups WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1 AND f.run <> ?2)",
+    "DELETE FROM levels WHERE file IN (SELECT id FROM files WHERE source = ?1 AND run <> ?2)",
+    "DELETE FROM files WHERE source = ?1 AND run <> ?2",
+};
+constexpr std::string_view kDeleteSource[] = {
+    // ?1: sources.id
+    "DELETE FROM extended_groups_differing WHERE level IN"
+    " (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",
+    "DELETE FROM groups WHERE level IN (SELECT l.id FROM levels l JOIN files f ON f.id = l.file WHERE f.source = ?1)",
+    "DELETE FROM levels WHERE file IN (SELECT id FROM files WHERE source = ?1)",
+    "DELETE FROM files WHERE source = ?1",
+    "DELETE FROM sources WHERE id = ?1",
+};
+
+// Runs each deletion of a list with the same parameters.
+void runAll(std::vector<Statement>& deletions, std::int64_t first, std::optional<std::int64_t> second = {}) {
+  for (Statement& deletion : deletions) {
+    deletion.bind(1, first);
+    if (second) deletion.bind(2, *second);
+    deletion.run();
+  }
+}
+
 }  // namespace
 
 struct CatalogueStore::Impl {
   FileLock lock;  // first in, last out: it must outlive the connection
   std::unique_ptr<Database> db;
-  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, deleteFile, insertFile,
-      insertLevelStatement, insertGroupStatement, insertExtendedGroupStatement, removeStale, completeSource, countFiles,
-      deleteSource, markSeen, unseenSources;
+  std::optional<CatalogueCheckpoints> checkpoints;  // ended before db closes
+  std::optional<Statement> lookupSource, insertSource, updateSource, previousFile, insertFile, insertLevelStatement,
+      insertGroupStatement, insertExtendedGroupStatement, completeSource, countFiles, markSeen, unseenSources;
+  // A counted level's six group rows (easy, medium and hard of the asked
+  // answer, then of the other) in one statement, for each asked answer: SQLite
+  // begins and ends one statement instead of six, and the keys are in its
+  // text, not bound.
+  // Prepared when first used: a run that stores no level (a second run with
+  // nothing changed) does not pay for them.
+  std::optional<Statement> insertLevelGroups[2];
+
+  Statement& levelGroups(bool multiplayer) {
+    std::optional<Statement>& statement = insertLevelGroups[multiplayer ? 1 : 0];
+    if (!statement) {
+      std::vector<GroupRowKey> keys;
+      for (const bool answer : {multiplayer, !multiplayer}) {
+        for (const Group group : kGroups) keys.push_back({groupName(group), answer});
+      }
+      statement.emplace(db->prepare(insertGroupRowsSql(keys)));
+    }
+    return *statement;
+  }
+  // The schema's ON DELETE CASCADE done by the store itself (its connection
+  // enforces no foreign keys), each a list of deletions run in order with
+  // the same parameters: the rows that refer to a row before the row.
+  std::vector<Statement> deleteFile, removeStale, deleteSource;
 
   void prepare() {
     lookupSource.emplace(
@@ -94,15 +162,18 @@ struct CatalogueStore::Impl {
     updateSource.emplace(db->prepare(
         "UPDATE sources SET path = ?2, kind = ?3, size = ?4, mtime_ns = ?5, run = ?6, complete = 0 WHERE id = ?1"));
     previousFile.emplace(db->prepare("SELECT id, sha1, error FROM files WHERE source = ?1 AND member_bytes = ?2"));
-    deleteFile.emplace(db->prepare("DELETE FROM files WHERE id = ?1"));
+    const auto prepareAll = [&](std::vector<Statement>& statements, std::span<const std::string_view> sql) {
+      for (const std::string_view one : sql) statements.push_back(db->prepare(one));
+    };
+    prepareAll(deleteFile, kDeleteFile);
+    prepareAll(removeStale, kRemoveStale);
+    prepareAll(deleteSource, kDeleteSource);
     insertFile.emplace(db->prepare(insertSql("files")));
     insertLevelStatement.emplace(db->prepare(insertSql("levels")));
     insertGroupStatement.emplace(db->prepare(insertSql("groups")));
     insertExtendedGroupStatement.emplace(db->prepare(insertSql("extended_groups_differing")));
-    removeStale.emplace(db->prepare("DELETE FROM files WHERE source = ?1 AND run <> ?2"));
     completeSource.emplace(db->prepare("UPDATE sources SET complete = 1 WHERE id = ?1"));
     countFiles.emplace(db->prepare("SELECT count(*) FROM files WHERE source = ?1"));
-    deleteSource.emplace(db->prepare("DELETE FROM sources WHERE id = ?1"));
     // The files on disk this run has met, kept by SQLite beside the
     // catalogue (a temporary table, gone with the connection, in pages it
     // may spill to a temporary file) rather than in this program's memory,
@@ -114,89 +185,79 @@ struct CatalogueStore::Impl {
                     " ORDER BY id LIMIT ?2"));
   }
 
-  // The file's levels and, for each counted one, its groups of both answers.
-  void insertLevels(std::int64_t fileId, const WadFigures& figures, bool multiplayer) {
+  // The file's levels and, for each counted one, its groups of both answers
+  // and its extended groups that count differently, from their values as
+  // appendLevelRows made them.
+  void insertLevels(std::int64_t fileId, std::string_view levelRows) {
+    LevelRowsReader rows(levelRows);
     std::int64_t position = 0;
-    for (const LevelFigures& level : figures.levels) {
-      ++position;
-      insertLevel(fileId, position, level, multiplayer);
-      if (!level.counted) continue;
-      const std::int64_t levelId = db->lastInsertRowid();
-      Statement& groups = *insertGroupStatement;
-      for (const GroupFigures& group : level.groups) insertGroupRow(groups, levelId, group, multiplayer);
-      for (const GroupFigures& group : level.otherAnswerGroups) insertGroupRow(groups, levelId, group, !multiplayer);
-      // Extended groups only where they count differently; the view
-      // extended_groups gives the report's rows for the rest.
-      const auto storeDiffering = [&](const std::optional<ExtendedFigures>& extended,
-                                      const std::vector<GroupFigures>& report, bool answer) {
-        if (!extended) return;
-        for (const GroupFigures& group : extended->groups) {
-          const bool same = std::any_of(report.begin(), report.end(), [&](const GroupFigures& r) {
-            return r.group == group.group && r.tally.counts == group.tally.counts;
-          });
-          if (!same) insertGroupRow(*insertExtendedGroupStatement, levelId, group, answer);
+    while (!rows.atEnd()) {
+      const LevelRowValues& values = rows.nextLevel();
+      Statement& level = *insertLevelStatement;
+      level.bindNull(1).bind(2, fileId).bind(3, ++position);
+      if (values.hasName) {
+        level.bindText(4, *rows.nameText()).bindBlob(5, *rows.nameBytes());
+      } else {
+        level.bindNull(4).bindNull(5);
+      }
+      level.bindStaticText(6, formatName(values.format)).bind(7, std::int64_t{values.counted ? 1 : 0});
+      if (const std::optional<std::string_view> reason = rows.reason()) {
+        level.bindText(8, *reason);
+      } else {
+        level.bindNull(8);
+      }
+      for (std::size_t i = 0; i < kLevelFigureColumns; ++i) {
+        const int index = 9 + static_cast<int>(i);
+        if ((values.present >> i) & 1) {
+          level.bind(index, values.figures[i]);
+        } else {
+          level.bindNull(index);
         }
-      };
-      storeDiffering(level.extended, level.groups, multiplayer);
-      storeDiffering(level.otherAnswerExtended, level.otherAnswerGroups, !multiplayer);
+      }
+      level.run();
+      const std::int64_t levelId = db->lastInsertRowid();
+      const std::uint32_t groups = values.groups;
+      const std::uint32_t extended = values.extended;
+      if (values.sixInOrder && groups == 6) {
+        Statement& six = levelGroups(values.multiplayer);
+        int index = 0;
+        for (int i = 0; i < 6; ++i) index = bindGroupValues(six, index, levelId, rows.nextGroup(), false);
+        six.run();
+      } else {
+        for (std::uint32_t i = 0; i < groups; ++i) insertGroupRow(*insertGroupStatement, levelId, rows.nextGroup());
+      }
+      for (std::uint32_t i = 0; i < extended; ++i) {
+        insertGroupRow(*insertExtendedGroupStatement, levelId, rows.nextGroup());
+      }
     }
   }
 
-  void insertLevel(std::int64_t fileId, std::int64_t position, const LevelFigures& level, bool multiplayer) {
-    Statement& row = *insertLevelStatement;
-    const auto figure = [&](std::int64_t value) {
-      return level.counted ? std::optional<std::int64_t>(value) : std::nullopt;
+  // Binds one group row's values from parameter index + 1 on, in the table's
+  // column order; its skill group and answer too when `keyed` (a statement of
+  // one row), else they are in the statement's text. Returns the last
+  // parameter bound.
+  static int bindGroupValues(Statement& g, int index, std::int64_t levelId, const GroupRowValues& row, bool keyed) {
+    const auto optional = [&](bool present, std::int64_t value) {
+      return present ? std::optional<std::int64_t>(value) : std::nullopt;
     };
-    row.bindNull(1).bind(2, fileId).bind(3, position);
-    if (level.name) {
-      row.bindText(4, mended(*level.name)).bindBlob(5, *level.name);
-    } else {
-      row.bindNull(4).bindNull(5);
+    g.bind(++index, levelId);
+    if (keyed) {
+      g.bindStaticText(++index, groupName(row.group));
+      g.bind(++index, std::int64_t{row.multiplayer ? 1 : 0});
     }
-    row.bindStaticText(6, formatName(level.format))
-        .bind(7, std::int64_t{level.counted ? 1 : 0})
-        .bindText(8, level.counted ? std::nullopt : std::optional<std::string>(level.uncountedReason))
-        .bind(9, figure(level.linedefs.exits))
-        .bind(10, figure(level.linedefs.secretExits))
-        .bind(11, figure(level.linedefs.crushers))
-        .bind(12, figure(level.linedefs.teleporters))
-        .bind(13, figure(multiplayer ? level.otherAnswerSectors.ends : level.sectors.ends))
-        .bind(14, figure(multiplayer ? level.sectors.ends : level.otherAnswerSectors.ends))
-        .bind(15, figure(level.sectors.secrets))
-        .bind(16, figure(level.sectors.damageAreas))
-        .bind(17, level.counted ? level.rejectBytes : std::nullopt);
-    // The extended figures of each answer, when the level has them.
-    const std::optional<ExtendedFigures>& single = multiplayer ? level.otherAnswerExtended : level.extended;
-    const std::optional<ExtendedFigures>& multi = multiplayer ? level.extended : level.otherAnswerExtended;
-    const std::optional<ExtendedFigures>& either = level.extended ? level.extended : level.otherAnswerExtended;
-    const auto ext = [&](const std::optional<ExtendedFigures>& figures, auto field) {
-      return figures ? std::optional<std::int64_t>(field(*figures)) : std::nullopt;
-    };
-    row.bind(18, ext(either, [](const ExtendedFigures& e) { return e.linedefs.exits; }))
-        .bind(19, ext(either, [](const ExtendedFigures& e) { return e.linedefs.secretExits; }))
-        .bind(20, ext(either, [](const ExtendedFigures& e) { return e.linedefs.crushers; }))
-        .bind(21, ext(either, [](const ExtendedFigures& e) { return e.linedefs.teleporters; }))
-        .bind(22, ext(single, [](const ExtendedFigures& e) { return e.sectors.ends; }))
-        .bind(23, ext(multi, [](const ExtendedFigures& e) { return e.sectors.ends; }))
-        .bind(24, ext(either, [](const ExtendedFigures& e) { return e.sectors.secrets; }))
-        .bind(25, ext(either, [](const ExtendedFigures& e) { return e.sectors.damageAreas; }))
-        .run();
+    g.bind(++index, row.monsters);
+    g.bind(++index, row.health);
+    g.bind(++index, row.armour);
+    g.bind(++index, optional(row.hasMonsterTotal, row.monsterTotal));
+    g.bind(++index, optional(row.hasFirepowerTotal, row.firepowerTotal));
+    g.bindReal(++index, row.hasRatio ? std::optional<double>(row.ratio) : std::nullopt);
+    g.bindStaticText(++index, ratioKindName(row.ratioKind));
+    for (const std::int64_t count : row.counts) g.bind(++index, count);
+    return index;
   }
 
-  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupFigures& group, bool multiplayer) {
-    g.bind(1, levelId)
-        .bindStaticText(2, groupName(group.group))
-        .bind(3, std::int64_t{multiplayer ? 1 : 0})
-        .bind(4, monsterCount(group.tally))
-        .bind(5, group.derived.health)
-        .bind(6, group.derived.armour)
-        .bind(7, monsterTotalOf(group.derived))
-        .bind(8, firepowerTotalOf(group.derived))
-        .bindReal(9, catalogueRatio(group.derived))
-        .bindStaticText(10, ratioKindName(group.derived.kind));
-    // The 59 counts follow in the table's column order, which is the thing table's.
-    int index = static_cast<int>(groupsFixedColumns().size());
-    for (const std::int64_t count : group.tally.counts) g.bind(++index, count);
+  static void insertGroupRow(Statement& g, std::int64_t levelId, const GroupRowValues& row) {
+    bindGroupValues(g, 0, levelId, row, true);
     g.run();
   }
 };
@@ -262,11 +323,16 @@ CatalogueStore::CatalogueStore(const std::string& path, std::int64_t runStartedN
     }
     // With the write-ahead log, NORMAL loses no committed transaction when the
     // program dies, only (after a power cut) the last few, never consistency.
-    impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+    // Foreign keys are not enforced on this connection: the store deletes
+    // what refers to a row before the row itself (kDeleteFile and the others),
+    // and inserts rows only after those they refer to. The FOREIGN KEY
+    // clauses stay in the schema for other programs, as the CHECKs do.
+    impl_->db->exec("PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = OFF");
     // The CHECK constraints hold for every row this store writes (its names
     // come from constexpr tables): they stay in the schema for other writers
     // (a sqlite3 shell), but are not evaluated for each of ours.
     impl_->db->exec("PRAGMA ignore_check_constraints = ON");
+    impl_->checkpoints.emplace(*impl_->db, path, options.backgroundCheckpointFrames, options.checkpointFrames);
     impl_->prepare();
     Statement run = impl_->db->prepare("INSERT INTO runs (started_ns) VALUES (?1)");
     run.bind(1, runStartedNs).run();
@@ -404,6 +470,12 @@ void CatalogueStore::beginSource(const SourceStat& source) {
 }
 
 void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
+  std::string rows;
+  for (const LevelFigures& level : figures.levels) appendLevelRows(rows, level, multiplayer);
+  storeFile(figures, rows);
+}
+
+void CatalogueStore::storeFile(const WadFigures& figures, std::string_view levelRows) {
   try {
     if (!sourceId_) throw std::logic_error("storeFile without beginSource");
     beginBatchIfNeeded();
@@ -422,7 +494,7 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
       previousError = !previous.isNull(2);
     }
     previous.reset();
-    if (existed) impl_->deleteFile->bind(1, previousId).run();  // its levels and groups go with it
+    if (existed) runAll(impl_->deleteFile, previousId);  // its levels and groups go with it
 
     const bool readable = !figures.error;
     Statement& file = *impl_->insertFile;
@@ -445,7 +517,7 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
         .run();
     const std::int64_t fileId = impl_->db->lastInsertRowid();
 
-    if (readable) impl_->insertLevels(fileId, figures, multiplayer);
+    if (readable) impl_->insertLevels(fileId, levelRows);
 
     if (!readable) {
       ++summary_.failedFiles;
@@ -467,7 +539,7 @@ void CatalogueStore::endSource() {
   try {
     if (!sourceId_) throw std::logic_error("endSource without beginSource");
     beginBatchIfNeeded();
-    impl_->removeStale->bind(1, *sourceId_).bind(2, runId_).run();
+    runAll(impl_->removeStale, *sourceId_, runId_);
     summary_.removedFiles += impl_->db->changes();
     impl_->completeSource->bind(1, *sourceId_).run();
     sourceId_.reset();
@@ -505,7 +577,7 @@ CatalogueSummary CatalogueStore::finish(bool keepMissing, std::int64_t finishedN
           impl_->countFiles->step();
           summary_.removedFiles += impl_->countFiles->integer(0);
           impl_->countFiles->reset();
-          impl_->deleteSource->bind(1, id).run();
+          runAll(impl_->deleteSource, id);
           ++batchFiles_;
           commitIfDue(false);
         }

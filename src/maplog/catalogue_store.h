@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "maplog/wad_figures.h"
 
@@ -50,6 +51,11 @@ struct CatalogueOptions {
   // first, so that an interruption loses little and memory stays bounded.
   int batchFiles = 32;
   std::chrono::milliseconds batchTime{100};
+  // The log's checkpoints (see catalogue_checkpoints.h): in frames (pages),
+  // the log at which a thread of their own copies it into the database, and
+  // the log at which the writer copies what is left so that it starts afresh.
+  int backgroundCheckpointFrames = 250;
+  int checkpointFrames = 1000;
 };
 
 // Every failure of the catalogue, with the whole message to show.
@@ -93,6 +99,10 @@ class CatalogueStore {
   // groups counted with `multiplayer` and its otherAnswerGroups with the other
   // answer. Replaces that WAD's rows.
   void storeFile(const WadFigures& figures, bool multiplayer);
+  // The same with the WAD's levels as the values of their rows
+  // (appendLevelRows, made where the WAD was read); figures.levels is not
+  // looked at.
+  void storeFile(const WadFigures& figures, std::string_view levelRows);
   // After the begun file's last WAD: WADs it no longer holds are removed, and
   // the file is marked complete.
   void endSource();

@@ -12,10 +12,6 @@
 namespace maplog {
 namespace {
 
-// Results waiting to be handed on, per thread: enough that a slow file does
-// not hold up the others for long, few enough to keep memory bounded.
-constexpr std::size_t kWindowPerThread = 4;
-
 using Clock = std::chrono::steady_clock;
 
 // The progress line on standard error, shown only on a terminal and once
@@ -95,8 +91,8 @@ SourceFeed feedOf(SourceEnumerator& sources) {
 }
 
 void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle,
-                 const SourceDoneHandler& sourceDone) {
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& sourceDone,
+                 std::size_t inputsPerThread) {
   if (threads == 0) threads = processorCount();
   Progress progress(!quiet && standardErrorIsTerminal());
   std::size_t found = 0;
@@ -143,7 +139,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
         if (!source) progress.show(done);
         return source;
       },
-      threads, kWindowPerThread * threads,
+      threads, inputsPerThread * threads,
       [&](std::size_t, Source&& source, const std::function<bool(SourceRecord&&)>& emit) {
         const LumpPartBudget::Reading reading(budget);
         readFormatted(source, shared, format, emit);

@@ -59,14 +59,19 @@ using SourceRecordHandler = std::function<bool(std::size_t index, SourceRecord&&
 // WAD members has none); false stops the run.
 using SourceDoneHandler = std::function<bool(std::size_t index)>;
 
+// Inputs found or in flight per reading thread: enough that a slow file does
+// not hold up the others for long, few enough to keep memory bounded.
+inline constexpr std::size_t kInputsPerThread = 4;
+
 // Reads the inputs on `threads` threads (0: one per processor), with at most
-// a few inputs per thread found or in flight and a few records per input
-// waiting, and shows the progress line on a terminal unless `quiet` (the
-// total once every input is found, the inputs found so far before). Every
-// error record's line goes to standard error as it is handed on. `done` may
-// be empty.
+// `inputsPerThread` inputs per thread found or in flight and a few records
+// per input waiting, and shows the progress line on a terminal unless
+// `quiet` (the total once every input is found, the inputs found so far
+// before). Every error record's line goes to standard error as it is handed
+// on. `done` may be empty.
 void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,
-                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& done = {});
+                 const RecordFormatter& format, const SourceRecordHandler& handle, const SourceDoneHandler& done = {},
+                 std::size_t inputsPerThread = kInputsPerThread);
 
 // The same, with each input's records gathered and handed on together (an
 // archive's all at once: memory grows with its members).

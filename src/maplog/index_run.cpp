@@ -2,10 +2,16 @@
 
 #include <chrono>
 #include <deque>
+#include <limits>
+#include <memory>
 #include <optional>
 
+#include "maplog/buffer_pool.h"
+#include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_store.h"
 #include "maplog/driver.h"
+#include "maplog/ordered_jobs.h"
+#include "maplog/streamed_records.h"
 #include "platform/standard_streams.h"
 
 namespace maplog {
@@ -16,9 +22,18 @@ std::int64_t nowNs() {
       .count();
 }
 
-SourceStat statOf(const Source& source, const std::vector<WadFigures>& records) {
+// Inputs found or being read per reading thread, ahead of the one being
+// stored: more than other runs keep, since the one writer is the bound and a
+// large file, slow to read and quick to store, must be started well before
+// its turn for the writer not to wait for it. In a first run over the
+// benchmarks' 1,000 WADs the writer waited some 130 ms in all with 4, at
+// each of the 20 large ones, and some 60 ms with 6 to 16 (its start and the
+// log's syncs). What waits is each file's row values, not its figures.
+constexpr std::size_t kInputsPerReader = 8;
+
+SourceStat statOf(const Source& source, const std::vector<SourceRecord>& records) {
   bool archive = source.kind == SourceKind::Archive;
-  for (const WadFigures& figures : records) archive = archive || figures.member.has_value();
+  for (const SourceRecord& record : records) archive = archive || record.figures.member.has_value();
   return {source.path, archive, source.size, source.mtimeNs};
 }
 
@@ -83,31 +98,65 @@ int runIndex(const IndexCommandLine& line) {
   unsigned readers = line.input.jobs == 0 ? processors : line.input.jobs;
   if (readers >= processors && processors > 1) readers = processors - 1;
 
-  readSources(toRead, request, readers, line.input.quiet, nullptr, [&](std::size_t, SourceResult&& result) {
-    const Source source = std::move(toStore.front());
-    toStore.pop_front();
-    if (catalogueFailure) return false;
-    try {
-      if (source.kind == SourceKind::Failed) {
-        // Nothing on disk to keep figures of (a missing path, an
-        // unreadable folder): what was stored under it stays
-        // until it is gone.
-        store->countFailure();
-        anyFailed = true;
-        return true;
-      }
-      store->beginSource(statOf(source, result.records));
-      for (const WadFigures& figures : result.records) {
-        anyFailed = anyFailed || figures.error.has_value();
-        store->storeFile(figures, request.choices.multiplayer);
-      }
-      store->endSource();
-      return true;
-    } catch (const CatalogueError& e) {
-      catalogueFailure = e.what();
-      return false;
+  // Each level becomes the values of its rows on the thread that reads it,
+  // its figures dropped there, so the writer only binds and steps; the
+  // buffers of row values go round between the readers and the writer.
+  // They are never spilled to a temporary file: the writer needs a file's
+  // rows whole, as it did its figures.
+  BufferPool buffers(kInputsPerReader * readers + kPiecesAhead + 2, std::size_t{1} << 20);
+  const bool multiplayer = request.choices.multiplayer;
+  const RecordFormatter rowsOnReaders = [&buffers, multiplayer] {
+    return std::make_unique<StreamedRecords>(std::make_unique<CatalogueRowWriter>(multiplayer), buffers,
+                                             std::numeric_limits<std::size_t>::max());
+  };
+  std::vector<SourceRecord> records;  // the records of the input being handed on
+  const auto storeSource = [&](const Source& source) {
+    if (source.kind == SourceKind::Failed) {
+      // Nothing on disk to keep figures of (a missing path, an
+      // unreadable folder): what was stored under it stays
+      // until it is gone.
+      store->countFailure();
+      anyFailed = true;
+      return;
     }
-  });
+    store->beginSource(statOf(source, records));
+    for (SourceRecord& record : records) {
+      anyFailed = anyFailed || record.figures.error.has_value();
+      if (record.spilled) {  // not with an unbounded memory limit; were it so, the rows come back whole
+        std::string error;
+        record.spilled->drain(
+            [&](std::string_view piece) {
+              record.bytes.append(piece);
+              return true;
+            },
+            error);
+        if (!error.empty()) throw CatalogueError(CatalogueError::Kind::Failed, "maplog: rows kept aside: " + error);
+      }
+      store->storeFile(record.figures, record.bytes);
+      buffers.give(std::move(record.bytes));
+    }
+    store->endSource();
+  };
+  readSources(
+      toRead, request, readers, line.input.quiet, rowsOnReaders,
+      [&](std::size_t, SourceRecord&& record) {
+        if (catalogueFailure) return false;
+        records.push_back(std::move(record));
+        return true;
+      },
+      [&](std::size_t) {
+        const Source source = std::move(toStore.front());
+        toStore.pop_front();
+        if (catalogueFailure) return false;
+        try {
+          storeSource(source);
+        } catch (const CatalogueError& e) {
+          catalogueFailure = e.what();
+        }
+        records.clear();
+        return !catalogueFailure;
+      },
+      kInputsPerReader);
   // A list that could not be read to its end fails the run; the files it
   // did not name are removed only if they are gone from disk.
   if (reportListError(*sources)) anyFailed = true;

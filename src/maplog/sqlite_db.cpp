@@ -151,4 +151,25 @@ std::int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowi
 
 void Database::setBusyTimeout(int milliseconds) { check(db_, sqlite3_busy_timeout(db_, milliseconds)); }
 
+void Database::onWalCommit(WalCommitHook hook, void* context) {
+  walHook_ = hook;
+  walContext_ = context;
+  if (hook == nullptr) {
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    return;
+  }
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int frames) {
+        const auto* database = static_cast<const Database*>(self);
+        database->walHook_(database->walContext_, frames);
+        return SQLITE_OK;  // the commit is done whatever the hook did
+      },
+      this);
+}
+
+bool Database::checkpointPassively() {
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+}
+
 }  // namespace maplog

@@ -84,8 +84,24 @@ class Database {
   std::int64_t lastInsertRowid() const;
   void setBusyTimeout(int milliseconds);
 
+  // Called on the committing thread after each commit into the write-ahead
+  // log, with the frames the log then holds, instead of SQLite's own
+  // checkpoint once it holds 1,000 (the caller decides when to checkpoint).
+  // The context must outlive the connection, or the hook be replaced (none:
+  // no hook, and no checkpoint but the one as the connection closes).
+  using WalCommitHook = void (*)(void* context, int frames);
+  void onWalCommit(WalCommitHook hook, void* context);
+
+  // A checkpoint that waits for nothing: it copies into the database what the
+  // log holds that no reader still needs. False when it could not run (the
+  // log busy with another checkpoint, a full disk): nothing is lost then,
+  // the frames stay in the log.
+  bool checkpointPassively();
+
  private:
   sqlite3* db_ = nullptr;
+  WalCommitHook walHook_ = nullptr;
+  void* walContext_ = nullptr;
 };
 
 }  // namespace maplog
