@@ -1,5 +1,6 @@
 #include "maplog/figure_fields.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "console/number_text.h"
@@ -10,6 +11,17 @@ namespace maplog {
 namespace {
 
 std::int64_t sumOf(const GroupTally& tally, int first, int count) {
+  // At most 32 counts, none negative or as large as 2^58 (no lump holds so
+  // many things), cannot overflow: summed first with no check at each,
+  // which the compiler does several at a time; the checked sum otherwise.
+  std::uint64_t bits = 0;
+  std::uint64_t plain = 0;
+  for (int c = first; c < first + count; ++c) {
+    const auto n = static_cast<std::uint64_t>(tally.counts[static_cast<std::size_t>(c)]);
+    bits |= n;
+    plain += n;
+  }
+  if (count <= 32 && bits < (std::uint64_t{1} << 58)) return static_cast<std::int64_t>(plain);
   std::int64_t sum = 0;
   for (int c = first; c < first + count; ++c) {
     if (__builtin_add_overflow(sum, tally.counts[static_cast<std::size_t>(c)], &sum)) {
