@@ -215,6 +215,10 @@ TEST(JsonWriter, CountsOfEveryWidthReadBack) {
                 std::to_string(group.tally.counts[c]);
   }
   EXPECT_NE(lines.find("\"things\":" + expected + "},\"monsters\":"), std::string::npos) << lines;
+  // The largest count among the monsters' (HUM to KEE) and others beside
+  // it: their sum stops at the largest value rather than wrap.
+  static_assert(columnIndex(Column::HUM) <= 15 && columnIndex(Column::KEE) >= 15);
+  EXPECT_EQ(records[1]["groups"]["medium"]["monsters"].get<std::int64_t>(), kHuge);
   const json& linedefs = records[1]["linedefs"];
   EXPECT_EQ(linedefs["exits"], 9);
   EXPECT_EQ(linedefs["secret_exits"], 10);
