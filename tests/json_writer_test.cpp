@@ -211,8 +211,8 @@ TEST(JsonWriter, CountsOfEveryWidthReadBack) {
   std::string expected;
   for (std::size_t c = 0; c < kThingColumns.size(); ++c) {
     EXPECT_EQ(things[std::string(kThingColumns[c].name)].get<std::int64_t>(), group.tally.counts[c]);
-    expected += (c == 0 ? "{\"" : ",\"") + std::string(kThingColumns[c].name) + "\":" +
-                std::to_string(group.tally.counts[c]);
+    expected +=
+        (c == 0 ? "{\"" : ",\"") + std::string(kThingColumns[c].name) + "\":" + std::to_string(group.tally.counts[c]);
   }
   EXPECT_NE(lines.find("\"things\":" + expected + "},\"monsters\":"), std::string::npos) << lines;
   // The largest count among the monsters' (HUM to KEE) and others beside
