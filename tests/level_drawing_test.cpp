@@ -338,6 +338,29 @@ TEST(LevelDrawing, CutLumpsAtEveryLengthDrawWhatIsThere) {
   }
 }
 
+// A THINGS lump cut anywhere draws the things of the records the decoder
+// reads from it, a last part record holding its flags' byte among them.
+TEST(LevelDrawing, CutThingsDrawTheRecordsTheDecoderReads) {
+  const Fixture f;
+  const auto drawnThings = [&](std::size_t bytes) {
+    LevelLumps lumps = f.lumps();
+    lumps.things = {std::span(f.things.data(), bytes)};
+    return drawLevel(lumps).things;
+  };
+  for (std::size_t cut = 0; cut <= f.things.size(); ++cut) {
+    const std::size_t records = decodeThings(std::span(f.things.data(), cut)).size();
+    const std::vector<DrawnThing> cutThings = drawnThings(cut);
+    const std::vector<DrawnThing> wholeThings = drawnThings(records * maplog::ThingRecord::kSize);
+    ASSERT_EQ(cutThings.size(), wholeThings.size()) << cut;
+    for (std::size_t i = 0; i < cutThings.size(); ++i) {
+      EXPECT_EQ(cutThings[i].type, wholeThings[i].type) << cut;
+      EXPECT_EQ(cutThings[i].x, wholeThings[i].x) << cut;
+      EXPECT_EQ(cutThings[i].y, wholeThings[i].y) << cut;
+      EXPECT_EQ(cutThings[i].multiplayerGroups, wholeThings[i].multiplayerGroups) << cut;
+    }
+  }
+}
+
 // ---- reading the lumps from the file -------------------------------------------
 
 // The directory of a WAD image, as the walk gives its entries.

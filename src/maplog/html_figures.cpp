@@ -38,14 +38,13 @@ void bodyStart(std::string& out, bool multiplayer) {
   out += multiplayer ? "<tbody data-mp=\"1\">" : "<tbody data-mp=\"0\">";
 }
 
-void figuresRow(std::string& out, const LevelFigures& level, const SectorTally& sectors, Group group,
-                const GroupFigures* g) {
+// `nameCell` is the row's first cell, the level's name escaped once for all six rows.
+void figuresRow(std::string& out, const LevelFigures& level, std::string_view nameCell, const SectorTally& sectors,
+                Group group, const GroupFigures* g) {
   out += "<tr data-g=\"";
   out += groupName(group).substr(0, 1);
   out += "\">";
-  out += "<td>";
-  appendHtmlText(out, level.name.value_or(""));
-  out += "</td>";
+  out += nameCell;
   cell(out, groupName(group));
   if (g == nullptr) {
     out += "<td colspan=\"13\">not examined</td></tr>";
@@ -82,58 +81,112 @@ const GroupFigures* findGroup(const LevelFigures& level, Group group, bool multi
 }
 
 void appendFiguresTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer) {
-  out += "<table class=\"fig\"><thead><tr>";
-  for (std::string_view h : kFigureHeadings) {
-    out += "<th>";
-    out += h;
-    out += "</th>";
-  }
-  out += "</tr></thead>";
+  static const std::string head = [] {
+    std::string text = "<table class=\"fig\"><thead><tr>";
+    for (std::string_view h : kFigureHeadings) {
+      text += "<th>";
+      text += h;
+      text += "</th>";
+    }
+    return text + "</tr></thead>";
+  }();
+  out += head;
+  std::string nameCell = "<td>";
+  appendHtmlText(nameCell, level.name.value_or(""));
+  nameCell += "</td>";
   for (bool multiplayer : {false, true}) {
     bodyStart(out, multiplayer);
     // Boss things that count only with multiplayer items make ends, so the
     // sector figures follow the answer too.
     const SectorTally& sectors = multiplayer == groupsMultiplayer ? level.sectors : level.otherAnswerSectors;
-    for (Group g : kGroups) figuresRow(out, level, sectors, g, findGroup(level, g, multiplayer, groupsMultiplayer));
+    for (Group g : kGroups) {
+      figuresRow(out, level, nameCell, sectors, g, findGroup(level, g, multiplayer, groupsMultiplayer));
+    }
     out += "</tbody>";
   }
   out += "</table>";
 }
 
-void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer) {
+namespace {
+
+// The counts table's fixed text, made once: its head, and before each
+// column's numbers its section's heading row (where a section starts) and
+// its own heading; and the most bytes one body can take.
+struct CountsTablePieces {
+  std::string head;
+  std::array<std::string, kColumnCount> rowHeads;
+  std::size_t maxBodyBytes = 0;
+};
+
+constexpr std::string_view kCellOpen = "<td>";
+constexpr std::string_view kCellClose = "</td>";
+constexpr std::string_view kNoGroupCell = "<td>-</td>";
+constexpr std::string_view kRowEnd = "</tr>";
+
+CountsTablePieces countsTablePieces() {
   static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters", "weapons and ammunition",
                                                                  "other things"};
-  out += "<table class=\"cn\"><thead><tr><th>thing</th>";
+  CountsTablePieces pieces;
+  pieces.head = "<table class=\"cn\"><thead><tr><th>thing</th>";
   for (Group g : kGroups) {
-    out += "<th>";
-    out += groupName(g);
-    out += "</th>";
+    pieces.head += "<th>";
+    pieces.head += groupName(g);
+    pieces.head += "</th>";
   }
-  out += "</tr></thead>";
+  pieces.head += "</tr></thead>";
+  constexpr std::size_t kMaxCellBytes = kCellOpen.size() + kMaxDecimalBytes + kCellClose.size();
+  pieces.maxBodyBytes = std::string_view("<tbody data-mp=\"0\">").size() + std::string_view("</tbody>").size();
+  for (int s = 0; s < 4; ++s) {
+    const ColumnRange range = sectionColumns(static_cast<Section>(s));
+    for (int c = range.first; c < range.first + range.count; ++c) {
+      std::string& head = pieces.rowHeads[static_cast<std::size_t>(c)];
+      if (c == range.first) {
+        head += "<tr><th colspan=\"4\">";
+        head += kSectionNames[static_cast<std::size_t>(s)];
+        head += "</th></tr>";
+      }
+      head += "<tr><th>";
+      head += kThingColumns[static_cast<std::size_t>(c)].name;
+      head += "</th>";
+      pieces.maxBodyBytes += head.size() + kGroups.size() * kMaxCellBytes + kRowEnd.size();
+    }
+  }
+  return pieces;
+}
+
+char* put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+}  // namespace
+
+void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsMultiplayer) {
+  static const CountsTablePieces pieces = countsTablePieces();
+  out += pieces.head;
   for (bool multiplayer : {false, true}) {
-    bodyStart(out, multiplayer);
     std::array<const GroupFigures*, 3> groups{};
     for (Group g : kGroups) groups[static_cast<std::size_t>(g)] = findGroup(level, g, multiplayer, groupsMultiplayer);
+    // The body written in place in room made for its longest text, then cut
+    // to what it took: some 180 numbers with no append of their own.
+    const std::size_t start = out.size();
+    out.resize(start + pieces.maxBodyBytes);
+    char* const first = out.data() + start;
+    char* at = put(first, multiplayer ? "<tbody data-mp=\"1\">" : "<tbody data-mp=\"0\">");
     for (int s = 0; s < 4; ++s) {
       const ColumnRange range = sectionColumns(static_cast<Section>(s));
-      out += "<tr><th colspan=\"4\">";
-      out += kSectionNames[static_cast<std::size_t>(s)];
-      out += "</th></tr>";
       for (int c = range.first; c < range.first + range.count; ++c) {
-        out += "<tr><th>";
-        out += kThingColumns[static_cast<std::size_t>(c)].name;
-        out += "</th>";
+        at = put(at, pieces.rowHeads[static_cast<std::size_t>(c)]);
         for (const GroupFigures* g : groups) {
           if (g == nullptr) {
-            cell(out, "-");
+            at = put(at, kNoGroupCell);
           } else {
-            cell(out, g->tally.counts[static_cast<std::size_t>(c)]);
+            at = putDecimal(put(at, kCellOpen), g->tally.counts[static_cast<std::size_t>(c)]);
+            at = put(at, kCellClose);
           }
         }
-        out += "</tr>";
+        at = put(at, kRowEnd);
       }
     }
-    out += "</tbody>";
+    at = put(at, "</tbody>");
+    out.resize(start + static_cast<std::size_t>(at - first));
   }
   out += "</table>";
 }

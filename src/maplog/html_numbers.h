@@ -35,6 +35,14 @@ constexpr std::array<char, 40000> fourDigits() {
   return digits;
 }
 inline constexpr std::array<char, 40000> kFourDigits = fourDigits();
+// The digits of 0 to 9999, looked up: one load where counting them takes a
+// few compares, for a number the page writes for every vertex.
+constexpr std::array<std::uint8_t, 10000> digitCounts() {
+  std::array<std::uint8_t, 10000> counts{};
+  for (std::size_t i = 0; i < counts.size(); ++i) counts[i] = i < 10 ? 1 : i < 100 ? 2 : i < 1000 ? 3 : 4;
+  return counts;
+}
+inline constexpr std::array<std::uint8_t, 10000> kDigitCounts = digitCounts();
 }  // namespace detail
 
 // Writes v in decimal at `at` (a minus sign when negative) and returns the end.
@@ -100,7 +108,7 @@ inline char* putCoordinate(char* at, int v) {
     std::memcpy(at + 1, &detail::kFourDigits[4 * (u % 10000)], 4);
     return at + 5;
   }
-  const std::size_t n = 1 + (u >= 10 ? 1 : 0) + (u >= 100 ? 1 : 0) + (u >= 1000 ? 1 : 0);
+  const std::size_t n = detail::kDigitCounts[u];
   std::memcpy(at, &detail::kFourDigits[4 * u + 4 - n], 4);
   return at + n;
 }

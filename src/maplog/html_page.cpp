@@ -218,6 +218,7 @@ constexpr std::string_view kSectionEnd = "</section>";
 // is held stays one panel (a drawn one takes some 80 KB) however many levels
 // the file has; small panels go out together.
 constexpr std::size_t kSectionPieceBytes = std::size_t{16} << 10;
+constexpr std::size_t kPieceRoomBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -287,6 +288,9 @@ class HtmlWriter final : public RecordWriter {
     const std::size_t fileIndex = files_++;
     contents_ += contentsEntry(figures, fileIndex);
     piece_.clear();
+    // Room for a large panel and a piece before it, taken once: committed
+    // only where written, and never moved to a fresh buffer as it grows.
+    if (piece_.capacity() < kPieceRoomBytes) piece_.reserve(kPieceRoomBytes);
     if (appendSectionHead(piece_, figures, fileIndex)) {
       for (std::size_t i = 0; i < figures.levels.size(); ++i) {
         piece_ += '\n';

@@ -5,12 +5,17 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "maplog/html_numbers.h"
 
 namespace maplog {
 namespace {
+
+// The longest thing head (its element's text up to its place) that an
+// ElementText holds.
+constexpr std::size_t kMaxThingHead = 512;
 
 // One element's text made in place and appended at once: a level has
 // thousands of things, and a string append per field would cost more than
@@ -35,7 +40,7 @@ class ElementText {
 
  private:
   char* end() { return buffer_ + sizeof buffer_; }
-  char buffer_[512];
+  char buffer_[kMaxThingHead];
   char* at_ = buffer_;
 };
 
@@ -49,11 +54,27 @@ constexpr std::size_t kSecretSectorPath = 0;
 constexpr std::size_t kDamagingFloorPath = 1;
 constexpr std::array<std::size_t, kLineClassCount> kClassPaths{3, 2, 4, 5, 6, 7};
 
-// The paths a line goes into, one bit each by the order above.
-unsigned pathsOf(const DrawnLine& l) {
-  return (1U << kClassPaths[static_cast<std::size_t>(l.lineClass)]) | (l.secretSector ? 1U << kSecretSectorPath : 0U) |
-         (l.damagingFloor ? 1U << kDamagingFloorPath : 0U);
+// The paths a line goes into, one bit each by the order above, by its class
+// and its two marks (index: class times 4, secret sector 2, damaging floor 1).
+constexpr std::size_t kLinePathIndexes = std::size_t{kLineClassCount} * 4;
+constexpr std::array<std::uint8_t, kLinePathIndexes> linePaths() {
+  std::array<std::uint8_t, kLinePathIndexes> paths{};
+  for (std::size_t c = 0; c < std::size_t{kLineClassCount}; ++c) {
+    for (std::size_t marks = 0; marks < 4; ++marks) {
+      paths[c * 4 + marks] =
+          static_cast<std::uint8_t>((1U << kClassPaths[c]) | ((marks & 2U) != 0 ? 1U << kSecretSectorPath : 0U) |
+                                    ((marks & 1U) != 0 ? 1U << kDamagingFloorPath : 0U));
+    }
+  }
+  return paths;
 }
+constexpr std::array<std::uint8_t, kLinePathIndexes> kLinePaths = linePaths();
+
+std::size_t linePathIndex(const DrawnLine& l) {
+  return static_cast<std::size_t>(l.lineClass) * 4 + (l.secretSector ? 2U : 0U) + (l.damagingFloor ? 1U : 0U);
+}
+
+unsigned pathsOf(const DrawnLine& l) { return kLinePaths[linePathIndex(l)]; }
 
 // Each vertex's place as a path writes it ("x y" with y flipped, a blank
 // only where y has no minus sign), made once per vertex: a slot of 16 bytes,
@@ -68,7 +89,7 @@ constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 by
 constexpr std::size_t kMaxLineBytes = 1 + 2 * 12 + 1;
 constexpr std::size_t kSlotOverrun = kPlaceSlot;
 
-void writePlaces(char* slots, const std::vector<DrawnVertex>& vertexes) {
+void writePlaces(char* slots, std::span<const DrawnVertex> vertexes) {
   for (const DrawnVertex& v : vertexes) {
     const int y = -static_cast<int>(v.y);
     char* at = putCoordinate(slots, v.x);
@@ -91,8 +112,13 @@ struct PathText {
   void put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
 };
 
+// A vertex's place as one number, its two coordinates' bytes as they lie:
+// two vertexes have the same key exactly when they have the same place.
+static_assert(sizeof(DrawnVertex) == 4);
 std::uint64_t placeKey(const DrawnVertex& v) {
-  return (std::uint64_t{static_cast<std::uint16_t>(v.x)} << 16) | static_cast<std::uint16_t>(v.y);
+  std::uint32_t key = 0;
+  std::memcpy(&key, &v, sizeof key);
+  return key;
 }
 
 // Every path element of the lines, in one pass over them: each path is
@@ -103,12 +129,22 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   constexpr std::string_view kData = "\" d=\"";
   constexpr std::string_view kClose = "\"/>";
   const std::vector<DrawnLine>& lines = drawing.lines;
-  std::array<std::size_t, kPathCount> counts{};
+  // The lines of each class and marks first, one count a line, and from
+  // them each path's lines. Places are written only up to the last vertex
+  // a line names: the node builder's vertexes, which no line names, come
+  // after the lines' own.
+  std::array<std::size_t, kLinePathIndexes> linesByIndex{};
+  std::size_t placed = 0;
   for (const DrawnLine& l : lines) {
-    for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1)
-      ++counts[static_cast<std::size_t>(std::countr_zero(bits))];
+    ++linesByIndex[linePathIndex(l)];
+    placed = std::max(placed, std::size_t{std::max(l.v1, l.v2)} + 1);
   }
-  const std::size_t placesBytes = drawing.vertexes.size() * kPlaceSlot;
+  std::array<std::size_t, kPathCount> counts{};
+  for (std::size_t i = 0; i < kLinePathIndexes; ++i) {
+    for (unsigned bits = kLinePaths[i]; bits != 0; bits &= bits - 1)
+      counts[static_cast<std::size_t>(std::countr_zero(bits))] += linesByIndex[i];
+  }
+  const std::size_t placesBytes = placed * kPlaceSlot;
   std::array<std::size_t, kPathCount> offsets{};
   std::size_t bound = placesBytes;
   for (std::size_t k = 0; k < kPathCount; ++k) {
@@ -119,7 +155,7 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     }
   }
   char* const base = scratch.room(bound);
-  writePlaces(base, drawing.vertexes);
+  writePlaces(base, std::span<const DrawnVertex>(drawing.vertexes).first(placed));
   std::array<PathText, kPathCount> paths;
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
@@ -255,22 +291,29 @@ void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
   // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
   constexpr std::string_view kBetween = "\" y=\"";
   constexpr std::string_view kEnd = "\"/></g>";
-  char tail[64];
-  char* at = putCoordinate(tail, t.x);
+  // Made whole in one buffer and appended once: a page has thousands.
+  char text[kMaxThingHead + 64];
+  const std::size_t headBytes = std::min(head.size(), kMaxThingHead);
+  std::memcpy(text, head.data(), headBytes);
+  char* at = putCoordinate(text + headBytes, t.x);
   at = std::copy(kBetween.begin(), kBetween.end(), at);
   at = putCoordinate(at, -static_cast<int>(t.y));
   at = std::copy(kEnd.begin(), kEnd.end(), at);
-  out.append(head);
-  out.append(tail, static_cast<std::size_t>(at - tail));
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 }  // namespace
+
+// Far more than most levels need, taken at once: memory is only committed
+// where it is written, so a small level touches a few pages of it, and a
+// file's levels do not each move the paths into a larger, fresh room.
+constexpr std::size_t kInitialScratchBytes = std::size_t{1} << 20;
 
 char* SvgScratch::room(std::size_t bytes) {
   if (bytes > capacity_) {
     // Left uninitialised: only bytes written are read. Grown at least
     // twofold, so that a file's levels make it only a few times.
-    const std::size_t capacity = std::max(bytes, 2 * capacity_);
+    const std::size_t capacity = std::max({bytes, 2 * capacity_, kInitialScratchBytes});
     bytes_.reset();
     bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
     capacity_ = capacity;

@@ -35,15 +35,25 @@ constexpr std::array<ThingKind, kColumnCount> thingKinds() {
 }
 constexpr std::array<ThingKind, kColumnCount> kThingKinds = thingKinds();
 
-LineClass classOf(const MapLinedef& line) {
-  switch (lineSpecialClass(static_cast<std::uint8_t>(line.special & 0xFFU))) {
-    case LineSpecialClass::Exit: return LineClass::Exit;
-    case LineSpecialClass::SecretExit: return LineClass::SecretExit;
-    case LineSpecialClass::Teleporter: return LineClass::Teleporter;
-    case LineSpecialClass::Crusher: return LineClass::Crusher;
-    case LineSpecialClass::None: break;
+// Each line's class by its special's low byte and its two-sided flag (index:
+// the byte times 2, plus 1 when two-sided), made once from the tallies' table:
+// a special the linedef figures count wins over the sides.
+std::array<LineClass, 512> lineClasses() {
+  std::array<LineClass, 512> classes{};
+  for (unsigned s = 0; s < 256; ++s) {
+    for (unsigned twoSided = 0; twoSided < 2; ++twoSided) {
+      LineClass c = twoSided != 0 ? LineClass::TwoSided : LineClass::OneSided;
+      switch (lineSpecialClass(static_cast<std::uint8_t>(s))) {
+        case LineSpecialClass::Exit: c = LineClass::Exit; break;
+        case LineSpecialClass::SecretExit: c = LineClass::SecretExit; break;
+        case LineSpecialClass::Teleporter: c = LineClass::Teleporter; break;
+        case LineSpecialClass::Crusher: c = LineClass::Crusher; break;
+        case LineSpecialClass::None: break;
+      }
+      classes[s * 2 + twoSided] = c;
+    }
   }
-  return (line.flags & kTwoSidedFlag) != 0 ? LineClass::TwoSided : LineClass::OneSided;
+  return classes;
 }
 
 std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(readU16(p)); }
@@ -52,24 +62,49 @@ std::int16_t readS16(const std::uint8_t* p) { return static_cast<std::int16_t>(r
 constexpr std::uint8_t kFacesSecret = 1;
 constexpr std::uint8_t kFacesDamagingFloor = 2;
 
+// The groups that count a thing under each multiplayer answer, by its
+// flags' low byte: made once from the tally's own rule.
+struct FlagGroups {
+  std::uint8_t single = 0;
+  std::uint8_t multiplayer = 0;
+};
+
+constexpr std::array<FlagGroups, 256> flagGroups() {
+  std::array<FlagGroups, 256> groups{};
+  for (unsigned f = 0; f < 256; ++f) {
+    const auto flags = static_cast<std::uint8_t>(f);
+    for (Group g : kGroups) {
+      if (groupCountsThing(flags, g, false)) groups[f].single |= groupBit(g);
+      if (groupCountsThing(flags, g, true)) groups[f].multiplayer |= groupBit(g);
+    }
+  }
+  return groups;
+}
+constexpr std::array<FlagGroups, 256> kFlagGroups = flagGroups();
+
 void addThings(std::span<const std::uint8_t> bytes, std::vector<DrawnThing>& out) {
   const std::array<std::uint8_t, 65536>& slots = columnSlots();
-  for (const MapThing& t : decodeThings(bytes)) {
-    const std::uint8_t slot = slots[t.type];
+  // Fields read where they lie, a part record counted as the decoders count
+  // it (its flags' low byte is all the drawing reads of them).
+  using R = ThingRecord;
+  const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* r = bytes.data() + i * R::kSize;
+    const std::uint16_t type = readU16(r + R::kType);
+    const std::uint8_t slot = slots[type];
     if (slot == 0) continue;  // a type no column counts
+    const FlagGroups groups = kFlagGroups[r[R::kFlags]];
+    if (groups.multiplayer == 0) continue;
     DrawnThing d;
-    d.x = t.x;
-    d.y = t.y;
-    d.angle = t.angle;
-    d.type = t.type;
+    d.x = readS16(r + R::kX);
+    d.y = readS16(r + R::kY);
+    d.angle = readU16(r + R::kAngle);
+    d.type = type;
     d.column = kThingColumns[slot - 1U].column;
     d.kind = kThingKinds[slot - 1U];
-    const auto flags = static_cast<std::uint8_t>(t.flags & 0xFFU);
-    for (Group g : kGroups) {
-      if (groupCountsThing(flags, g, false)) d.singleGroups |= groupBit(g);
-      if (groupCountsThing(flags, g, true)) d.multiplayerGroups |= groupBit(g);
-    }
-    if (d.multiplayerGroups != 0) out.push_back(d);
+    d.singleGroups = groups.single;
+    d.multiplayerGroups = groups.multiplayer;
+    out.push_back(d);
   }
 }
 
@@ -86,14 +121,17 @@ void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
   const std::size_t count = recordsHolding(bytes.size(), R::kSize, R::kBytesCounted);
   const std::size_t first = sectorMarks_.size();
   sectorMarks_.resize(first + count);
+  std::uint8_t* const sectorMarks = sectorMarks_.data() + first;
+  std::uint8_t any = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const SectorSpecialClass c = sectorSpecialClass(bytes[i * R::kSize + R::kSpecial]);
     const std::uint8_t marks = c == SectorSpecialClass::Secret          ? kFacesSecret
                                : c == SectorSpecialClass::DamagingFloor ? kFacesDamagingFloor
                                                                         : 0;
-    sectorMarks_[first + i] = marks;
-    anySectorMarks_ = anySectorMarks_ || marks != 0;
+    sectorMarks[i] = marks;
+    any |= marks;
   }
+  anySectorMarks_ = anySectorMarks_ || any != 0;
 }
 
 void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
@@ -102,10 +140,16 @@ void LevelDrawingBuilder::sidedefs(std::span<const std::uint8_t> bytes) {
   const std::size_t count = bytes.size() / SidedefRecord::kSize;
   const std::size_t first = sideMarks_.size();
   sideMarks_.resize(first + count);
+  // Held in locals: a store of a byte may alias anything, so the vectors'
+  // own fields would be read again for every side.
+  const std::uint8_t* const sectorMarks = sectorMarks_.data();
+  const std::size_t sectorCount = sectorMarks_.size();
+  std::uint8_t* const sideMarks = sideMarks_.data() + first;
+  const std::uint8_t* const records = bytes.data();
   for (std::size_t i = 0; i < count; ++i) {
     // A sector number past the SECTORS lump marks nothing.
-    const std::uint16_t sector = readU16(bytes.data() + i * SidedefRecord::kSize + SidedefRecord::kSector);
-    sideMarks_[first + i] = sector < sectorMarks_.size() ? sectorMarks_[sector] : 0;
+    const std::uint16_t sector = readU16(records + i * SidedefRecord::kSize + SidedefRecord::kSector);
+    sideMarks[i] = sector < sectorCount ? sectorMarks[sector] : 0;
   }
 }
 
@@ -116,18 +160,25 @@ void LevelDrawingBuilder::vertexes(std::span<const std::uint8_t> bytes) {
   const std::size_t first = drawing_.vertexes.size();
   drawing_.vertexes.resize(first + count);
   DrawnVertex* const vertexes = drawing_.vertexes.data() + first;
+  DrawingBounds& b = drawing_.bounds;
+  if (first == 0) {
+    const std::int16_t x = readS16(bytes.data() + VertexRecord::kX);
+    const std::int16_t y = readS16(bytes.data() + VertexRecord::kY);
+    b = {x, y, x, y};
+  }
+  // The bounds kept in locals as the vertexes are placed, in one pass.
+  std::int16_t minX = b.minX, minY = b.minY, maxX = b.maxX, maxY = b.maxY;
   for (std::size_t v = 0; v < count; ++v) {
     const std::uint8_t* r = bytes.data() + v * VertexRecord::kSize;
-    vertexes[v] = {readS16(r + VertexRecord::kX), readS16(r + VertexRecord::kY)};
+    const std::int16_t x = readS16(r + VertexRecord::kX);
+    const std::int16_t y = readS16(r + VertexRecord::kY);
+    vertexes[v] = {x, y};
+    minX = std::min(minX, x);
+    minY = std::min(minY, y);
+    maxX = std::max(maxX, x);
+    maxY = std::max(maxY, y);
   }
-  DrawingBounds& b = drawing_.bounds;
-  if (first == 0) b = {vertexes[0].x, vertexes[0].y, vertexes[0].x, vertexes[0].y};
-  for (std::size_t v = 0; v < count; ++v) {
-    b.minX = std::min(b.minX, vertexes[v].x);
-    b.minY = std::min(b.minY, vertexes[v].y);
-    b.maxX = std::max(b.maxX, vertexes[v].x);
-    b.maxY = std::max(b.maxY, vertexes[v].y);
-  }
+  b = {minX, minY, maxX, maxY};
 }
 
 void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
@@ -141,28 +192,27 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* const sideMarks = sideMarks_.data();
   // None for no side, or a side past the end of its lump.
   const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
-  const std::size_t first = drawing_.lines.size();
-  drawing_.lines.resize(first + lineCount);
-  DrawnLine* const lines = drawing_.lines.data();
-  std::size_t kept = first;
+  static const std::array<LineClass, 512> classes = lineClasses();
+  std::vector<DrawnLine>& lines = drawing_.lines;
+  lines.reserve(lines.size() + lineCount);
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);
     const std::uint16_t v2 = readU16(r + L::kEndVertex);
-    if (v1 >= vertexCount || v2 >= vertexCount) continue;
-    DrawnLine& d = lines[kept++];
+    if (v1 >= vertexCount || v2 >= vertexCount) {
+      ++linesLeftOut_;
+      continue;
+    }
+    DrawnLine d;
     d.v1 = v1;
     d.v2 = v2;
-    MapLinedef line;
-    line.flags = readU16(r + L::kFlags);
-    line.special = readU16(r + L::kSpecial);
-    d.lineClass = classOf(line);
+    const std::size_t twoSided = (readU16(r + L::kFlags) & kTwoSidedFlag) != 0 ? 1 : 0;
+    d.lineClass = classes[std::size_t{r[L::kSpecial]} * 2 + twoSided];
     const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
     d.secretSector = (marks & kFacesSecret) != 0;
     d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
+    lines.push_back(d);
   }
-  linesLeftOut_ += first + lineCount - kept;
-  drawing_.lines.resize(kept);
 }
 
 void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {

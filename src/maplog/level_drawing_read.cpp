@@ -1,6 +1,7 @@
 #include "maplog/level_drawing_read.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,25 +19,32 @@ static_assert(kDrawingReadPiece % VertexRecord::kSize == 0 && kDrawingReadPiece 
 // Hands the lump's bytes that lie inside the file to `piece` a buffer at a
 // time, each piece whole records of every lump the drawing reads (the last
 // maybe fewer bytes, and after a short read, none more).
+constexpr std::size_t kPageBytes = 4096;
+
 template <typename Piece>
 void readInPieces(const ReadOnlyFile& file, Lump lump, DrawingReadBuffers& buffers, const Piece& piece) {
   const LumpExtent inside = lumpExtent(lump, file.length());
   const auto needed = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - inside.begin, kDrawingReadPiece));
   if (needed > buffers.capacity) {
-    buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(needed);
+    buffers.bytes.reset();
+    buffers.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(needed + 2 * kPageBytes);
     buffers.capacity = needed;
+    const auto address = reinterpret_cast<std::uintptr_t>(buffers.bytes.get());
+    buffers.pageStart = buffers.bytes.get() + (kPageBytes - address % kPageBytes) % kPageBytes;
   }
   std::int64_t at = inside.begin;
   while (at < inside.end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(inside.end - at, kDrawingReadPiece));
+    // Within the room: the page offset is below a page, the piece at most
+    // the capacity, and two pages were added.
+    std::uint8_t* const first = buffers.pageStart + static_cast<std::size_t>(at % kPageBytes);
     std::size_t size = 0;
     while (size < wanted) {
-      const std::size_t got =
-          file.readAt(at + static_cast<std::int64_t>(size), buffers.bytes.get() + size, wanted - size);
+      const std::size_t got = file.readAt(at + static_cast<std::int64_t>(size), first + size, wanted - size);
       if (got == 0) break;
       size += got;
     }
-    piece(std::span<const std::uint8_t>(buffers.bytes.get(), size));
+    piece(std::span<const std::uint8_t>(first, size));
     if (size < wanted) return;
     at += static_cast<std::int64_t>(size);
   }

@@ -27,12 +27,18 @@ inline constexpr std::size_t kDrawingReadPiece = 65520;
 
 // The buffer a file's drawings are read into, a piece of a lump at a time,
 // kept from level to level, so that reading a file's levels takes no fresh
-// memory (and its page faults) for each lump.
+// memory (and its page faults) for each lump. Each piece is put at the same
+// offset within a 4 KiB page as its bytes have in the file, as the walk's
+// reads are, so that the kernel copies page to page: a copy to a
+// destination a few bytes off the source's place in its page runs several
+// times slower on some processors.
 struct DrawingReadBuffers {
-  // As large as the largest piece read so far (a small file's lumps need
-  // less than a piece), kDrawingReadPiece bytes at most.
+  // Room for the largest piece read so far (a small file's lumps need less
+  // than a piece), kDrawingReadPiece bytes at most, and a page either side
+  // to place it in.
   std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t capacity = 0;
+  std::size_t capacity = 0;           // the piece it has room for
+  std::uint8_t* pageStart = nullptr;  // its first byte at the start of a page
 };
 
 // Draws the level whose directory entries (marker first) are given, reading
