@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -184,6 +185,51 @@ TEST_F(CatalogueSafetyTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinish
   ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m"), 0) << std::strerror(errno);
   EXPECT_EQ(waitFor(startMaplog(indexArgs(full))), 1);
   EXPECT_EQ(dumpCatalogue(full), complete);
+}
+
+// A WAD whose row values wait in a temporary file (some 17 MB of them, past
+// the bound kept in memory), killed at moments spread over its run: the
+// catalogue holds all of its rows or none, nothing is left in TMPDIR, and
+// the next run finishes the job.
+TEST_F(CatalogueSafetyTest, KilledWhileAWadsRowsAreReadBackItIsStoredWholeOrNotAtAll) {
+  const std::string many = dir.file("many");
+  fs::create_directories(many);
+  WadBuilder wad;
+  for (int l = 0; l < 5000; ++l) {
+    wad.lump("MAP" + std::to_string(10 + l % 90));
+    wad.lump("THINGS", thingsLump({{3004, static_cast<std::uint16_t>(1 + l % 7)}, {2001, 7}}));
+  }
+  writeFile(many + "/a.wad", wad.build());
+  writeFile(many + "/b.wad", WadBuilder().level("MAP01", {{3004}}).build());
+  ageFile(many + "/a.wad");
+  ageFile(many + "/b.wad");
+  TempDir tmp;
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("TMPDIR"); }
+  } unset;
+  const std::vector<std::string> args = {"index", "--db", db, "--quiet", many};
+  const auto start = Clock::now();
+  const std::string reference = dir.file("reference.db");
+  ASSERT_EQ(waitFor(startMaplog({"index", "--db", reference, "--quiet", many})), 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const std::string complete = dumpCatalogue(reference);
+  for (int point = 1; point <= 4; ++point) {
+    const double at = seconds * point / 5;
+    SCOPED_TRACE("killed at " + std::to_string(at) + " s");
+    fs::remove(db);
+    fs::remove(db + "-wal");
+    fs::remove(db + "-shm");
+    const pid_t pid = startMaplog(args);
+    std::this_thread::sleep_for(std::chrono::duration<double>(at));
+    kill(pid, SIGKILL);
+    waitFor(pid);
+    expectSoundAndWhole(db, {complete});
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+    EXPECT_EQ(waitFor(startMaplog(args)), 0);
+    EXPECT_EQ(dumpCatalogue(db), complete);
+  }
+  EXPECT_TRUE(fs::is_empty(tmp.path()));
 }
 
 TEST_F(CatalogueSafetyTest, TwoRunsAtOnceTakeTurns) {

@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "analysis/thing_table.h"
+#include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_schema.h"
 #include "maplog/catalogue_store.h"
 #include "maplog/figure_fields.h"
 #include "maplog/sqlite_db.h"
 #include "platform/file_lock.h"
+#include "support/catalogue_fixture.h"
 #include "support/run_program.h"
 #include "support/wad_builder.h"
 #include "support/writer_figures.h"
@@ -434,6 +436,84 @@ TEST_F(CatalogueStoreTest, AFileThatFailedIsStoredWithItsErrorAndReadAgainNextTi
   }
   CatalogueStore store(db, kRun2);
   EXPECT_FALSE(store.isUnchanged(statOf(path)));
+}
+
+// A WAD's row values given in pieces cut anywhere (read back from a
+// temporary file a block at a time) are the same rows as given whole; when
+// the pieces fail or end inside a level, the WAD's rows stored so far go
+// again and it is an error record, what was stored before it untouched.
+TEST_F(CatalogueStoreTest, RowsGivenInPiecesAreStoredAsWholeOrTheWadIsAnErrorRecord) {
+  const std::string path = present("many.wad");
+  std::vector<LevelFigures> levels;
+  for (int l = 0; l < 5; ++l) levels.push_back(levelWithBothAnswers("MAP0" + std::to_string(l + 1), l));
+  levels[1].extended = ExtendedFigures{{groupOf(Group::Easy, {{Column::IMP, 9}})}, levels[1].linedefs, {}};
+  levels[2].counted = false;
+  levels[2].uncountedReason = "its TEXTMAP could not be read";
+  levels[2].groups = levels[2].otherAnswerGroups = {};
+  levels[3].name.reset();
+  const WadFigures wad = wadOf(path, "m", levels);
+  std::string rows;
+  for (const LevelFigures& level : levels) appendLevelRows(rows, level, false);
+  // The pieces of `rows` after the first `first` bytes, `size` bytes each;
+  // the last `missing` bytes never come, and after `failAfter` pieces the
+  // reading fails.
+  struct Pieces {
+    std::size_t first, size, missing = 0, failAfter = SIZE_MAX;
+  };
+  const auto store = [&](const std::string& name, const Pieces& p) {
+    CatalogueStore store(dir.file(name), kRun1);
+    storeWad(store, statOf(present("before.wad")), wadOf(present("before.wad"), "b", {levels[0]}));
+    store.beginSource(statOf(path));
+    const std::optional<std::string> error =
+        store.storeFile(wad, std::string_view(rows).substr(0, p.first),
+                        [&](const std::function<bool(std::string_view)>& piece, std::string& why) {
+                          std::size_t given = 0;
+                          for (std::size_t at = p.first; at < rows.size() - p.missing; at += p.size) {
+                            if (given++ == p.failAfter) {
+                              why = "cannot read back its temporary file";
+                              return false;
+                            }
+                            piece(std::string_view(rows).substr(at, std::min(p.size, rows.size() - p.missing - at)));
+                          }
+                          return true;
+                        });
+    store.endSource();
+    store.finish(true, kRun1 + kSecond);
+    return error;
+  };
+  ASSERT_EQ(store("whole.db", {rows.size(), 1}), std::nullopt);
+  const std::string whole = test::dumpCatalogue(dir.file("whole.db"));
+  const Pieces cuts[] = {{0, 1},           {0, 7},           {5, sizeof(LevelRowValues)}, {100, 1000},
+                         {0, rows.size()}, {1, rows.size()}, {rows.size() - 1, 1}};
+  for (const Pieces& cut : cuts) {
+    SCOPED_TRACE(std::to_string(cut.first) + " " + std::to_string(cut.size));
+    EXPECT_EQ(store("cut.db", cut), std::nullopt);
+    EXPECT_EQ(test::dumpCatalogue(dir.file("cut.db")), whole);
+    std::filesystem::remove(dir.file("cut.db"));
+  }
+
+  const struct {
+    Pieces pieces;
+    std::string error;
+  } failures[] = {
+      {{10, 1000, 0, 3}, "its levels could not be kept aside: cannot read back its temporary file"},
+      {{10, 1000, 1}, "its levels could not be kept aside: cut short"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.error);
+    EXPECT_EQ(store("failed.db", failure.pieces), failure.error);
+    Database check(dir.file("failed.db"));
+    EXPECT_EQ(queryText(check,
+                        "SELECT f.sha1 || ' ' || count(l.id) FROM files f JOIN levels l ON l.file = f.id"
+                        " GROUP BY f.id"),
+              "b 1\n");
+    EXPECT_EQ(queryText(check, "SELECT quote(sha1) || ' ' || error FROM files WHERE error IS NOT NULL"),
+              "NULL " + failure.error + "\n");
+    EXPECT_EQ(queryText(check, "SELECT failed_files || ' ' || new_files FROM runs"), "1 1\n");
+    EXPECT_EQ(queryText(check, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), 4);
+    std::filesystem::remove(dir.file("failed.db"));
+  }
 }
 
 TEST_F(CatalogueStoreTest, FilesThatAreGoneAreRemovedAndThoseNotMetButPresentStay) {

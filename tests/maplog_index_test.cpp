@@ -3,12 +3,14 @@
 // run opens only what changed, and the command's statuses and messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "analysis/thing_table.h"
 #include "maplog/catalogue_schema.h"
+#include "maplog/index_run.h"
 #include "maplog/sqlite_db.h"
 #include "platform/file_lock.h"
 #include "support/answer_fixtures.h"
@@ -333,6 +335,92 @@ TEST_F(MaplogIndexTest, ASecondRunWaitsForTheFirstThenRefuses) {
   EXPECT_EQ(run.err, "maplog: the catalogue " + db +
                          " is being updated by another maplog index run (waited 0.3 s); try again when it has ended\n");
   EXPECT_EQ(dumpCatalogue(db), before);
+}
+
+std::vector<std::string> folderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
+  return names;
+}
+
+// TMPDIR for this process while it lives.
+struct TemporaryFolder {
+  explicit TemporaryFolder(const std::string& path) { setenv("TMPDIR", path.c_str(), 1); }
+  ~TemporaryFolder() { unsetenv("TMPDIR"); }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+};
+
+// A WAD's row values past the bound kept in memory wait in a temporary file
+// and are stored as they are read back: the same rows as when they stay in
+// memory, for a bound of one byte (every value read back a byte at a time
+// in effect: each level cut by the file's blocks) and one within a level.
+TEST_F(MaplogIndexTest, RowsPastTheBoundInMemoryAreStoredTheSameAndLeaveNothingBehind) {
+  TempDir tmp;
+  const TemporaryFolder folder(tmp.path());
+  writeFile(root + "/misc/many.wad", WadBuilder()
+                                         .udmfLevel("MAP01", "thing { type = 3004; skill1 = true; }")
+                                         .lump("MAP02")
+                                         .lump("THINGS", thingsLump({{3004, 7}, {2001, 1}}))
+                                         .udmfLevel("MAP03", "x")
+                                         .build());
+  ageFile(root + "/misc/many.wad");
+  const auto indexed = [&](const std::string& name, std::size_t bound) {
+    IndexCommandLine line;
+    line.input.paths = {root};
+    line.input.jobs = 3;
+    line.input.quiet = true;
+    line.database = dir.file(name);
+    line.rowBytesInMemory = bound;
+    EXPECT_EQ(runIndex(line), 1);  // broken.wad
+    return dumpCatalogue(line.database);
+  };
+  const std::string inMemory = indexed("memory.db", kRowBytesInMemory);
+  EXPECT_NE(inMemory.find("|MAP03|udmf|0|"), std::string::npos);  // an uncounted level among them
+  for (const std::size_t bound : {std::size_t{1}, std::size_t{2000}}) {
+    SCOPED_TRACE(bound);
+    EXPECT_EQ(indexed("bound" + std::to_string(bound) + ".db", bound), inMemory);
+  }
+  EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{});
+}
+
+// A WAD whose row values cannot be kept aside (no temporary file to be had)
+// is stored as an error record, the next WAD is stored whole, the run fails,
+// and a later run with a temporary folder completes the catalogue.
+TEST_F(MaplogIndexTest, NoTemporaryFileForAWadsRowsMakesItAnErrorRecordAndFailsTheRun) {
+  TempDir tmp;
+  WadBuilder many;
+  for (int l = 0; l < 800; ++l) {  // some 2.7 MB of row values, past the bound in memory
+    many.lump("MAP" + std::to_string(10 + l % 90));
+    many.lump("THINGS", thingsLump({{3004, static_cast<std::uint16_t>(1 + l % 7)}}));
+  }
+  const std::string files = dir.file("files");
+  fs::create_directories(files);
+  writeFile(files + "/a-many.wad", many.build());
+  writeFile(files + "/b-small.wad", WadBuilder().level("MAP01", {{3004}, {2001}}).build());
+  ageFile(files + "/a-many.wad");
+  ageFile(files + "/b-small.wad");
+  const std::string gone = tmp.file("gone");
+  const std::string error =
+      "its levels could not be kept aside: cannot make a temporary file in " + gone + ": No such file or directory";
+  ProgramRun run = runProgram(maplogPath(), "", dir.path(), 60.0, {"index", "--db", db, files}, {"TMPDIR=" + gone});
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err, "maplog: " + files + "/a-many.wad: " + error +
+                         "\nmaplog index: 1 new, 0 changed, 0 unchanged, 0 removed, 1 failed\n");
+  EXPECT_EQ(sqliteQuery(db,
+                        "SELECT f.path, f.error, f.sha1 IS NULL, count(l.id) FROM files f"
+                        " LEFT JOIN levels l ON l.file = f.id GROUP BY f.id ORDER BY f.path;"),
+            files + "/a-many.wad|" + error + "|1|0\n" + files + "/b-small.wad||0|1\n");
+  EXPECT_EQ(sqliteQuery(db, "PRAGMA integrity_check; PRAGMA foreign_key_check;"), "ok\n");
+
+  run = runProgram(maplogPath(), "", dir.path(), 60.0, {"index", "--db", db, files}, {"TMPDIR=" + tmp.path()});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "maplog index: 0 new, 1 changed, 1 unchanged, 0 removed, 0 failed\n");
+  const std::string fresh = dir.file("fresh.db");
+  EXPECT_EQ(maplog(dir.path(), {"index", "--db", fresh, files}).exitStatus, 0);
+  EXPECT_EQ(dumpCatalogue(db), dumpCatalogue(fresh));
+  EXPECT_EQ(sqliteQuery(db, "SELECT count(*) FROM levels;"), "801\n");
+  EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -131,6 +131,46 @@ void appendLevelRows(std::string& out, const LevelFigures& level, bool multiplay
   for (const auto& [group, answer] : differing) appendGroupRow(out, *group, answer);
 }
 
+namespace {
+
+// A level's bytes, head and all, as its head gives them.
+std::size_t levelSize(const LevelRowValues& head) {
+  return sizeof head + head.nameTextSize + head.nameBytesSize + head.reasonSize +
+         (std::size_t{head.groups} + head.extended) * sizeof(GroupRowValues);
+}
+
+}  // namespace
+
+std::size_t wholeLevelsSize(std::string_view bytes) {
+  std::size_t at = 0;
+  LevelRowValues head;
+  while (bytes.size() - at >= sizeof head) {
+    std::memcpy(&head, bytes.data() + at, sizeof head);
+    const std::size_t size = levelSize(head);
+    if (bytes.size() - at < size) break;
+    at += size;
+  }
+  return at;
+}
+
+std::size_t LevelRowsJoiner::complete(std::string_view piece) {
+  std::size_t wanted = sizeof(LevelRowValues);
+  if (cut_.size() >= wanted) {
+    LevelRowValues head;
+    std::memcpy(&head, cut_.data(), sizeof head);
+    wanted = levelSize(head);
+  }
+  const std::size_t taken = std::min(piece.size(), wanted - cut_.size());
+  cut_.append(piece.substr(0, taken));
+  // A head just completed tells the rest of its level's size.
+  if (taken < piece.size() && cut_.size() == sizeof(LevelRowValues) && !cutIsWhole()) {
+    return taken + complete(piece.substr(taken));
+  }
+  return taken;
+}
+
+bool LevelRowsJoiner::cutIsWhole() const { return !cut_.empty() && wholeLevelsSize(cut_) == cut_.size(); }
+
 void LevelRowsReader::take(void* into, std::size_t size) {
   if (bytes_.size() - at_ < size) throw std::logic_error("catalogue rows: cut short");
   std::memcpy(into, bytes_.data() + at_, size);

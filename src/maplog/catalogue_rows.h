@@ -108,4 +108,40 @@ class LevelRowsReader {
   GroupRowValues group_{};
 };
 
+// The bytes of the whole levels at the front of `bytes` (a level's size is
+// in its head): where bytes cut anywhere can be split.
+std::size_t wholeLevelsSize(std::string_view bytes);
+
+// A file's level values given back in pieces cut anywhere (read back from a
+// temporary file a block at a time) made whole levels again: each piece's
+// whole levels are handed on where they lie, and only a level cut by the end
+// of a piece is copied, to be completed from the next one.
+class LevelRowsJoiner {
+ public:
+  // Calls `whole` with bytes of whole levels, in order, as many as `piece`
+  // completes (maybe none, maybe more than one call).
+  template <typename Whole>
+  void add(std::string_view piece, Whole&& whole) {
+    if (!cut_.empty()) {
+      piece.remove_prefix(complete(piece));
+      if (!cutIsWhole()) return;
+      whole(std::string_view(cut_));
+      cut_.clear();
+    }
+    const std::size_t size = wholeLevelsSize(piece);
+    if (size > 0) whole(piece.substr(0, size));
+    cut_.assign(piece.substr(size));
+  }
+  // True when the pieces given ended with a level cut short.
+  bool holdsCutLevel() const { return !cut_.empty(); }
+
+ private:
+  // Moves from the front of `piece` to the cut level what it lacks (or all
+  // of `piece`); how many bytes it took.
+  std::size_t complete(std::string_view piece);
+  bool cutIsWhole() const;
+
+  std::string cut_;  // the front of a level cut by the end of a piece
+};
+
 }  // namespace maplog

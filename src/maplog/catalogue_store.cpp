@@ -188,9 +188,9 @@ struct CatalogueStore::Impl {
   // The file's levels and, for each counted one, its groups of both answers
   // and its extended groups that count differently, from their values as
   // appendLevelRows made them.
-  void insertLevels(std::int64_t fileId, std::string_view levelRows) {
+  // `position` is the last level's before them, and ends as the last of theirs.
+  void insertLevels(std::int64_t fileId, std::string_view levelRows, std::int64_t& position) {
     LevelRowsReader rows(levelRows);
-    std::int64_t position = 0;
     while (!rows.atEnd()) {
       const LevelRowValues& values = rows.nextLevel();
       Statement& level = *insertLevelStatement;
@@ -477,62 +477,103 @@ void CatalogueStore::storeFile(const WadFigures& figures, bool multiplayer) {
 
 void CatalogueStore::storeFile(const WadFigures& figures, std::string_view levelRows) {
   try {
-    if (!sourceId_) throw std::logic_error("storeFile without beginSource");
-    beginBatchIfNeeded();
-    const std::string memberBytes = figures.member.value_or(std::string());
-
-    // What was stored for this WAD before, to say whether it changed.
-    Statement& previous = *impl_->previousFile;
-    previous.bind(1, *sourceId_).bindBlob(2, memberBytes);
-    const bool existed = previous.step();
-    std::int64_t previousId = 0;
-    std::optional<std::string> previousSha1;
-    bool previousError = false;
-    if (existed) {
-      previousId = previous.integer(0);
-      previousSha1 = previous.optionalText(1);
-      previousError = !previous.isNull(2);
-    }
-    previous.reset();
-    if (existed) runAll(impl_->deleteFile, previousId);  // its levels and groups go with it
-
-    const bool readable = !figures.error;
-    Statement& file = *impl_->insertFile;
-    file.bindNull(1)
-        .bind(2, *sourceId_)
-        .bindText(3, mended(figures.path))
-        .bindBlob(4, figures.path)
-        .bindText(5, figures.member ? std::optional<std::string>(mended(*figures.member)) : std::nullopt)
-        .bindBlob(6, memberBytes)
-        .bind(7, readable ? std::optional<std::int64_t>(figures.size) : std::nullopt)
-        .bind(8, sourceStat_.mtimeNs)
-        .bindText(9, readable ? figures.md5 : std::nullopt)
-        .bindText(10, readable ? figures.sha1 : std::nullopt)
-        .bindText(11, readable ? std::optional<std::string>(figures.wadType) : std::nullopt)
-        .bind(12, readable ? std::optional<std::int64_t>(figures.lumps) : std::nullopt)
-        .bindText(13, noticesJson(figures.notices))
-        .bindText(14, figures.error ? std::optional<std::string>(mended(*figures.error)) : std::nullopt)
-        .bindText(15, utcTimestamp())
-        .bind(16, runId_)
-        .run();
-    const std::int64_t fileId = impl_->db->lastInsertRowid();
-
-    if (readable) impl_->insertLevels(fileId, levelRows);
-
-    if (!readable) {
-      ++summary_.failedFiles;
-    } else if (!existed) {
-      ++summary_.newFiles;
-    } else if (previousError || !previousSha1 || previousSha1 != figures.sha1) {
-      ++summary_.changedFiles;
-    } else {
-      ++summary_.unchangedFiles;
-    }
-    ++batchFiles_;
-    commitIfDue(false);
+    const StoredFile stored = insertFileRow(figures);
+    std::int64_t position = 0;
+    if (!figures.error) impl_->insertLevels(stored.id, levelRows, position);
+    countStored(stored, figures);
   } catch (const std::exception& e) {
     fail(e);
   }
+}
+
+std::optional<std::string> CatalogueStore::storeFile(const WadFigures& figures, std::string_view firstRows,
+                                                     const LevelRowPieces& moreRows) {
+  try {
+    const StoredFile stored = insertFileRow(figures);
+    if (figures.error) {
+      countStored(stored, figures);
+      return std::nullopt;
+    }
+    std::int64_t position = 0;
+    LevelRowsJoiner joiner;
+    const auto insert = [&](std::string_view piece) {
+      joiner.add(piece, [&](std::string_view levels) { impl_->insertLevels(stored.id, levels, position); });
+      return true;
+    };
+    insert(firstRows);
+    std::string error;
+    if (moreRows(insert, error) && !joiner.holdsCutLevel()) {
+      countStored(stored, figures);
+      return std::nullopt;
+    }
+    // The rows stored of it go again, inside the same transaction, and the
+    // file is stored as an error record in their place.
+    runAll(impl_->deleteFile, stored.id);
+    WadFigures failed;
+    failed.path = figures.path;
+    failed.member = figures.member;
+    failed.error = "its levels could not be kept aside: " + (error.empty() ? std::string("cut short") : error);
+    countStored(insertFileRow(failed), failed);
+    return failed.error;
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+CatalogueStore::StoredFile CatalogueStore::insertFileRow(const WadFigures& figures) {
+  if (!sourceId_) throw std::logic_error("storeFile without beginSource");
+  beginBatchIfNeeded();
+  const std::string memberBytes = figures.member.value_or(std::string());
+
+  // What was stored for this WAD before, to say whether it changed.
+  StoredFile stored;
+  Statement& previous = *impl_->previousFile;
+  previous.bind(1, *sourceId_).bindBlob(2, memberBytes);
+  stored.existed = previous.step();
+  std::int64_t previousId = 0;
+  if (stored.existed) {
+    previousId = previous.integer(0);
+    stored.previousSha1 = previous.optionalText(1);
+    stored.previousError = !previous.isNull(2);
+  }
+  previous.reset();
+  if (stored.existed) runAll(impl_->deleteFile, previousId);  // its levels and groups go with it
+
+  const bool readable = !figures.error;
+  Statement& file = *impl_->insertFile;
+  file.bindNull(1)
+      .bind(2, *sourceId_)
+      .bindText(3, mended(figures.path))
+      .bindBlob(4, figures.path)
+      .bindText(5, figures.member ? std::optional<std::string>(mended(*figures.member)) : std::nullopt)
+      .bindBlob(6, memberBytes)
+      .bind(7, readable ? std::optional<std::int64_t>(figures.size) : std::nullopt)
+      .bind(8, sourceStat_.mtimeNs)
+      .bindText(9, readable ? figures.md5 : std::nullopt)
+      .bindText(10, readable ? figures.sha1 : std::nullopt)
+      .bindText(11, readable ? std::optional<std::string>(figures.wadType) : std::nullopt)
+      .bind(12, readable ? std::optional<std::int64_t>(figures.lumps) : std::nullopt)
+      .bindText(13, noticesJson(figures.notices))
+      .bindText(14, figures.error ? std::optional<std::string>(mended(*figures.error)) : std::nullopt)
+      .bindText(15, utcTimestamp())
+      .bind(16, runId_)
+      .run();
+  stored.id = impl_->db->lastInsertRowid();
+  return stored;
+}
+
+void CatalogueStore::countStored(const StoredFile& stored, const WadFigures& figures) {
+  if (figures.error) {
+    ++summary_.failedFiles;
+  } else if (!stored.existed) {
+    ++summary_.newFiles;
+  } else if (stored.previousError || !stored.previousSha1 || stored.previousSha1 != figures.sha1) {
+    ++summary_.changedFiles;
+  } else {
+    ++summary_.unchangedFiles;
+  }
+  ++batchFiles_;
+  commitIfDue(false);
 }
 
 void CatalogueStore::endSource() {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -103,6 +104,16 @@ class CatalogueStore {
   // (appendLevelRows, made where the WAD was read); figures.levels is not
   // looked at.
   void storeFile(const WadFigures& figures, std::string_view levelRows);
+  // The same with the values in pieces cut anywhere: `firstRows`, then
+  // those `moreRows` gives to its callback (SpilledBytes::drain's form: the
+  // values kept aside in a temporary file, read back a block at a time).
+  // Each piece is stored as it comes, inside the WAD's one transaction, so
+  // the WAD's rows are never all in memory. When `moreRows` fails (its
+  // error says why) the rows stored of the WAD are taken out again and the
+  // WAD is stored as an error record instead, whose error is returned.
+  using LevelRowPieces = std::function<bool(const std::function<bool(std::string_view)>& piece, std::string& error)>;
+  std::optional<std::string> storeFile(const WadFigures& figures, std::string_view firstRows,
+                                       const LevelRowPieces& moreRows);
   // After the begun file's last WAD: WADs it no longer holds are removed, and
   // the file is marked complete.
   void endSource();
@@ -121,6 +132,17 @@ class CatalogueStore {
   // Rolls back the batch under way (so no WAD is left half stored) and
   // throws the failure as a CatalogueError.
   [[noreturn]] void fail(const std::exception& e);
+  // A WAD's files row, in place of what was stored for it before (its
+  // levels and groups go too), and what that was, for the summary.
+  struct StoredFile {
+    std::int64_t id = 0;
+    bool existed = false;
+    std::optional<std::string> previousSha1;
+    bool previousError = false;
+  };
+  StoredFile insertFileRow(const WadFigures& figures);
+  // Counts the WAD stored in the summary and the batch.
+  void countStored(const StoredFile& stored, const WadFigures& figures);
   void beginBatchIfNeeded();
   void commitIfDue(bool force);
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <deque>
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -10,6 +9,7 @@
 #include "maplog/catalogue_rows.h"
 #include "maplog/catalogue_store.h"
 #include "maplog/driver.h"
+#include "maplog/messages.h"
 #include "maplog/ordered_jobs.h"
 #include "maplog/streamed_records.h"
 #include "platform/standard_streams.h"
@@ -28,7 +28,8 @@ std::int64_t nowNs() {
 // its turn for the writer not to wait for it. In a first run over the
 // benchmarks' 1,000 WADs the writer waited some 130 ms in all with 4, at
 // each of the 20 large ones, and some 60 ms with 6 to 16 (its start and the
-// log's syncs). What waits is each file's row values, not its figures.
+// log's syncs). What waits is each file's row values, not its figures, and
+// of those no more than the bound in memory (kRowBytesInMemory) a file.
 constexpr std::size_t kInputsPerReader = 8;
 
 SourceStat statOf(const Source& source, const std::vector<SourceRecord>& records) {
@@ -101,13 +102,16 @@ int runIndex(const IndexCommandLine& line) {
   // Each level becomes the values of its rows on the thread that reads it,
   // its figures dropped there, so the writer only binds and steps; the
   // buffers of row values go round between the readers and the writer.
-  // They are never spilled to a temporary file: the writer needs a file's
-  // rows whole, as it did its figures.
+  // A WAD's values past the bound in memory wait in a temporary file (a
+  // WAD whose values can be kept neither way is an error record), and the
+  // writer stores them as it reads them back, a block at a time: memory does
+  // not grow with the levels of one WAD.
   BufferPool buffers(kInputsPerReader * readers + kPiecesAhead + 2, std::size_t{1} << 20);
   const bool multiplayer = request.choices.multiplayer;
-  const RecordFormatter rowsOnReaders = [&buffers, multiplayer] {
+  const std::size_t rowBytesInMemory = line.rowBytesInMemory;
+  const RecordFormatter rowsOnReaders = [&buffers, multiplayer, rowBytesInMemory] {
     return std::make_unique<StreamedRecords>(std::make_unique<CatalogueRowWriter>(multiplayer), buffers,
-                                             std::numeric_limits<std::size_t>::max());
+                                             rowBytesInMemory);
   };
   std::vector<SourceRecord> records;  // the records of the input being handed on
   const auto storeSource = [&](const Source& source) {
@@ -122,17 +126,21 @@ int runIndex(const IndexCommandLine& line) {
     store->beginSource(statOf(source, records));
     for (SourceRecord& record : records) {
       anyFailed = anyFailed || record.figures.error.has_value();
-      if (record.spilled) {  // not with an unbounded memory limit; were it so, the rows come back whole
-        std::string error;
-        record.spilled->drain(
-            [&](std::string_view piece) {
-              record.bytes.append(piece);
-              return true;
-            },
-            error);
-        if (!error.empty()) throw CatalogueError(CatalogueError::Kind::Failed, "maplog: rows kept aside: " + error);
+      if (!record.spilled) {
+        store->storeFile(record.figures, record.bytes);
+      } else {
+        SpilledBytes& spilled = *record.spilled;
+        const std::optional<std::string> error =
+            store->storeFile(record.figures, record.bytes,
+                             [&spilled](const std::function<bool(std::string_view)>& piece, std::string& error) {
+                               return spilled.drain(piece, error);
+                             });
+        if (error) {
+          anyFailed = true;
+          writeStandardError(errorLine(record.figures.path, record.figures.member, *error));
+        }
+        record.spilled.reset();
       }
-      store->storeFile(record.figures, record.bytes);
       buffers.give(std::move(record.bytes));
     }
     store->endSource();
