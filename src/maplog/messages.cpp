@@ -14,8 +14,12 @@ std::string shownText(std::string_view text) {
 }
 
 std::string errorLine(std::string_view path, const std::optional<std::string>& member, std::string_view reason) {
-  std::string line = "maplog: " + shownText(path);
-  if (member) line += ":" + shownText(*member);
+  std::string line = "maplog: ";
+  appendShownSafely(line, path);
+  if (member) {
+    line += ':';
+    appendShownSafely(line, *member);
+  }
   line += ": ";
   line += shownText(reason);
   line += '\n';
