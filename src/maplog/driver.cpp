@@ -60,8 +60,11 @@ void readFormatted(const Source& source, const ReadRequest& request, const Recor
   ReadRequest streamed = request;
   streamed.levelSink = formatter.get();  // none: the levels stay in the record
   readSource(source, streamed, [&](WadFigures&& figures) {
-    SourceRecord record{std::move(figures), {}, {}};
-    if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
+    SourceRecord record{std::move(figures), {}, {}, {}};
+    if (formatter) {
+      formatter->finish(record.figures, record.bytes, record.spilled);
+      record.kept = formatter->takeKept();
+    }
     return give(std::move(record));
   });
 }

@@ -36,11 +36,13 @@ using SourceFeed = std::function<std::optional<Source>()>;
 
 // One record of an input (a file, or an archive's member) and, when a
 // formatter is given, its bytes: `bytes`, then those in `spilled` when a
-// file's levels gave more than is kept in memory.
+// file's levels gave more than is kept in memory; and what the writer kept
+// of it for its end (a page's contents entry), if anything.
 struct SourceRecord {
   WadFigures figures;
   std::string bytes;
   std::unique_ptr<SpilledBytes> spilled;
+  std::unique_ptr<SpilledBytes> kept;
 };
 
 // Makes, for each input read, what turns its records into bytes on the

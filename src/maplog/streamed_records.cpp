@@ -6,6 +6,12 @@
 
 namespace maplog {
 
+void StreamedRecords::keep(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!kept_) kept_ = std::make_unique<SpilledBytes>(memoryLimit_ < kKeptBytesInMemory ? memoryLimit_ : kKeptBytesInMemory);
+  kept_->append(bytes);
+}
+
 void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
   const LevelFigures figures = std::move(level);  // dropped as this returns
   if (!failure_.empty()) return;
@@ -19,6 +25,7 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
   const std::size_t room = memoryLimit_ + memoryLimit_ / 16;
   if (levelBytes_.size() > memoryLimit_ / 2 && levelBytes_.capacity() < room) levelBytes_.reserve(room);
   writer_->appendLevel(levelBytes_, file, figures);
+  keep(writer_->takeKept());
   ++levels_;
   if (levelBytes_.size() <= memoryLimit_) return;
   // Past the limit the bytes go from this buffer straight to the temporary
@@ -38,12 +45,14 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
 void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::unique_ptr<SpilledBytes>& spilled) {
   for (LevelFigures& level : figures.levels) this->level(figures, std::move(level));
   figures.levels = {};
+  figures.drawLevel = {};  // draws from the file, which closes once the record is handed on
   if (!failure_.empty() && !figures.error) {
     figures = errorRecord(figures.path, figures.member, "its levels could not be kept aside: " + failure_);
   }
   if (figures.error) {
     levels_ = 0;
     spilled_.reset();
+    kept_.reset();
     levelBytes_.clear();
   }
   if (!haveBuffer_) levelBytes_ = buffers_.take();
@@ -53,6 +62,7 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
     // The last levels' buffer itself goes with the spilled bytes (and is
     // their room when they are read back): the file record goes in another.
     writer_->appendFileEnd(levelBytes_, figures);
+    keep(writer_->takeKept());
     spilled_->appendBuffer(std::move(levelBytes_));
     levelBytes_ = buffers_.take();
     levelBytes_.assign(head_);
@@ -60,6 +70,7 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
   } else {
     levelBytes_.insert(0, head_);
     writer_->appendFileEnd(levelBytes_, figures);
+    keep(writer_->takeKept());
     spilled.reset();
   }
   bytes = std::exchange(levelBytes_, {});
