@@ -104,9 +104,8 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   // are made as it is read (a file as text, JSON or CSV) reads it on this
   // thread, since a worker thread would only wait on it while this one waits
   // for the worker (its start costs more than a small WAD's counting).
-  // So is a page's one WAD file (its bytes are made here as it is handed
-  // on); an archive's members are read on a worker while those before are
-  // written.
+  // So is one WAD file when its levels are drawn and no formatter is given
+  // (each level drawn here as its record is handled).
   std::optional<Source> first = feed();
   std::optional<Source> second = first ? feed() : std::nullopt;
   if (first && !second && (format || (request.draw && givesOneRecord(*first)))) {
