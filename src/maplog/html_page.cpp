@@ -369,6 +369,8 @@ class HtmlWriter final : public RecordWriter {
   bool writeMade(std::string_view made, const ByteSink& write) override {
     std::size_t mark = made.find(kFileNumberMark);
     if (mark == std::string_view::npos) return write(made);
+    // Filled in a piece at a time, so that what is held besides the made
+    // bytes stays small.
     const std::string number = std::to_string(files_);
     piece_.clear();
     std::size_t from = 0;
@@ -376,6 +378,10 @@ class HtmlWriter final : public RecordWriter {
       piece_.append(made.substr(from, mark - from));
       piece_ += number;
       from = mark + 1;
+      if (piece_.size() >= kSectionPieceBytes) {
+        if (!write(piece_)) return false;
+        piece_.clear();
+      }
     }
     piece_.append(made.substr(from));
     return write(piece_);

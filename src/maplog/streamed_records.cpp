@@ -1,5 +1,6 @@
 #include "maplog/streamed_records.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "maplog/read_wad.h"
@@ -19,11 +20,15 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
     levelBytes_ = buffers_.take();
     haveBuffer_ = true;
   }
-  // Halfway to the limit the buffer is given its whole room at once, so that
-  // it never doubles past the limit (a doubling holds the old block and the
-  // new one at once) before its bytes go to the temporary file.
+  // Past a quarter mebibyte (a file of some 60 levels as JSON Lines, a few
+  // drawn panels of a page) the buffer is given its whole room at once: it
+  // never doubles past the limit (a doubling holds the old block and the new
+  // one at once) before its bytes go to the temporary file, and the doublings
+  // on the way, each a block written afresh, are not made (the room reserved
+  // is only touched as far as it is written).
   const std::size_t room = memoryLimit_ + memoryLimit_ / 16;
-  if (levelBytes_.size() > memoryLimit_ / 2 && levelBytes_.capacity() < room) levelBytes_.reserve(room);
+  const std::size_t wholeRoomPast = std::min(memoryLimit_ / 2, kLevelBytesGrown);
+  if (levelBytes_.size() > wholeRoomPast && levelBytes_.capacity() < room) levelBytes_.reserve(room);
   writer_->appendLevel(levelBytes_, file, figures);
   keep(writer_->takeKept());
   ++levels_;

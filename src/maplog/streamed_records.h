@@ -22,6 +22,8 @@ namespace maplog {
 
 // The level bytes kept in memory before they go to the temporary file.
 constexpr std::size_t kLevelBytesInMemory = std::size_t{4} << 20;
+// Bytes of levels past which their buffer is given its whole room at once.
+constexpr std::size_t kLevelBytesGrown = std::size_t{256} << 10;
 // The same for the bytes a writer keeps for its end (a page's contents
 // entries), which go their own way.
 constexpr std::size_t kKeptBytesInMemory = std::size_t{1} << 20;
