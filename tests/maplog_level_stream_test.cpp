@@ -297,25 +297,34 @@ TEST(LevelStreamPage, PanelsMadeAsTheLevelsAreReadGiveTheWholePagesBytesWherever
   writeFile(dir.file("drawn.wad"), wad);
   writeFile(dir.file("none.wad"), WadBuilder().build());
   writeArchive(dir.file("pack.zip"), ArchiveKind::Zip, {{"one.wad", wad}, {"two.wad", drawnLevels(2)}});
-  // A file alone (read on the calling thread), and files, a missing one, one
-  // of no levels and an archive's members (read on others).
-  const std::vector<std::string> alone = {dir.file("drawn.wad")};
-  const std::vector<std::string> several = {dir.file("drawn.wad"), dir.file("missing.wad"), dir.file("none.wad"),
-                                            dir.file("pack.zip")};
-  for (const std::vector<std::string>& paths : {alone, several}) {
-    SCOPED_TRACE(paths.size());
-    const std::string whole = wholePage(paths);
+  // A file alone and an archive alone (read on the calling thread, which
+  // numbers the files as it makes them); files, a missing one, one of no
+  // levels and an archive's members (read on others, the numbers filled in
+  // as the bytes go out). How many files spill their panels past a bound of
+  // some panels (the 120-level files, not the two-level one) and past one of
+  // a panel's bytes, and their contents entries past that bound too.
+  struct Case {
+    std::vector<std::string> paths;
+    int spillsPastSome;
+    int spillsPastOne;
+    int keptSpillsPastOne;
+  };
+  const Case cases[] = {
+      {{dir.file("drawn.wad")}, 1, 1, 1},
+      {{dir.file("pack.zip")}, 1, 2, 2},
+      {{dir.file("drawn.wad"), dir.file("missing.wad"), dir.file("none.wad"), dir.file("pack.zip")}, 2, 3, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paths.back());
+    const std::string whole = wholePage(c.paths);
     EXPECT_NE(whole.find("<svg"), std::string::npos);
     EXPECT_NE(whole.find("TEXTMAP 1:"), std::string::npos);  // the late notice, in the section's head
-    // In memory only; past a bound of some panels (the 120-level files
-    // spill, the two-level one not); past a bound of one panel's bytes.
     for (const std::size_t limit : {kLevelBytesInMemory, std::size_t{50000}, std::size_t{1}}) {
       SCOPED_TRACE(limit);
-      const StreamedPage streamed = streamedPage(paths, limit);
+      const StreamedPage streamed = streamedPage(c.paths, limit);
       EXPECT_TRUE(streamed.page == whole);
-      const bool one = paths.size() == 1;
-      EXPECT_EQ(streamed.spills, limit == kLevelBytesInMemory ? 0 : one ? 1 : limit == 1 ? 3 : 2);
-      EXPECT_EQ(streamed.keptSpills, limit != 1 ? 0 : one ? 1 : 5);
+      EXPECT_EQ(streamed.spills, limit == kLevelBytesInMemory ? 0 : limit == 1 ? c.spillsPastOne : c.spillsPastSome);
+      EXPECT_EQ(streamed.keptSpills, limit == 1 ? c.keptSpillsPastOne : 0);
     }
   }
   EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{});

@@ -54,9 +54,11 @@ class Progress {
 // Formatted, a record is wanted on the calling thread only for its names and
 // error: its levels are freed here, on the thread that made them, each as
 // soon as it is formatted.
+// `runsFiles`: this input's records are the run's, from its first.
 void readFormatted(const Source& source, const ReadRequest& request, const RecordFormatter& format,
-                   const std::function<bool(SourceRecord&&)>& give) {
+                   const std::function<bool(SourceRecord&&)>& give, bool runsFiles = false) {
   const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
+  if (formatter && runsFiles) formatter->numberFilesInOrder();
   ReadRequest streamed = request;
   streamed.levelSink = formatter.get();  // none: the levels stay in the record
   readSource(source, streamed, [&](WadFigures&& figures) {
@@ -118,7 +120,7 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
       if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
       goOn = handle(0, std::move(record));
       return goOn;
-    });
+    }, true);
     if (goOn && sourceDone) sourceDone(0);
     return;
   }

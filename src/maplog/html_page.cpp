@@ -343,19 +343,19 @@ class HtmlWriter final : public RecordWriter {
     if (figures.error || levels == 0) {
       // Its levels' entries, if any were made, are dropped with their panels.
       contents_.clear();
-      appendContentsHead(contents_, figures, kFileNumber);
+      appendContentsHead(contents_, figures, number_);
     }
-    appendSectionHead(out, figures, kFileNumber, levels);
+    appendSectionHead(out, figures, number_, levels);
   }
   void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
     if (levels_ == 0) {
-      appendContentsHead(contents_, figures, kFileNumber);
+      appendContentsHead(contents_, figures, number_);
       contents_ += "<ol>";
     }
-    appendContentsLevel(contents_, level, kFileNumber, levels_);
+    appendContentsLevel(contents_, level, number_, levels_);
     out += '\n';
     const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, level);
-    appendPanel(out, level, drawing.get(), panelId(kFileNumber, levels_), choices_, scratch_);
+    appendPanel(out, level, drawing.get(), panelId(number_, levels_), choices_, scratch_);
     ++levels_;
   }
   void appendFileEnd(std::string& out, const WadFigures& figures) override {
@@ -365,6 +365,7 @@ class HtmlWriter final : public RecordWriter {
     }
     contents_ += "</li>";
     levels_ = 0;
+    if (numbered_) number_ = std::to_string(++files_);
   }
   bool writeMade(std::string_view made, const ByteSink& write) override {
     std::size_t mark = made.find(kFileNumberMark);
@@ -387,6 +388,10 @@ class HtmlWriter final : public RecordWriter {
     return write(piece_);
   }
   void madeFileDone() override { ++files_; }
+  void numberFilesInOrder() override {
+    numbered_ = true;
+    number_ = std::to_string(files_);
+  }
 
   std::string end() override { return pageTail(contents_); }
   std::string takeKept() override { return std::exchange(contents_, {}); }
@@ -398,6 +403,10 @@ class HtmlWriter final : public RecordWriter {
   std::string contents_;
   std::size_t files_ = 0;
   std::size_t levels_ = 0;  // of the file being read, in the three-part form
+  // What stands for that file's number: the mark, or the number itself once
+  // the writer numbers its files.
+  std::string number_{kFileNumber};
+  bool numbered_ = false;
   std::string piece_;
   SvgScratch scratch_;
 };

@@ -58,6 +58,10 @@ class RecordWriter {
   // know, and this fills the number in. madeFileDone() after each file's.
   virtual bool writeMade(std::string_view made, const ByteSink& write) { return write(made); }
   virtual void madeFileDone() {}
+  // Said to a writer whose three-part files are the run's own, in order
+  // from its first (one input, read on the writing thread): it numbers them
+  // itself, leaving writeMade nothing to fill in.
+  virtual void numberFilesInOrder() {}
   // Bytes after the last file.
   virtual std::string end() { return {}; }
 

@@ -36,6 +36,8 @@ class StreamedRecords : public LevelSink {
       : writer_(std::move(writer)), buffers_(buffers), memoryLimit_(memoryLimit) {}
 
   void level(const WadFigures& file, LevelFigures&& level) override;
+  // The files given are the run's own, in order from its first.
+  void numberFilesInOrder() { writer_->numberFilesInOrder(); }
 
   // The file's bytes, exactly the writer's whole form: in `bytes`, then,
   // when its levels outgrew the limit, the rest in `spilled` (else none).
