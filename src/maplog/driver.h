@@ -64,6 +64,8 @@ using SourceDoneHandler = std::function<bool(std::size_t index)>;
 // Inputs found or in flight per reading thread: enough that a slow file does
 // not hold up the others for long, few enough to keep memory bounded.
 inline constexpr std::size_t kInputsPerThread = 4;
+// The same for a page, whose files' bytes are many times larger.
+inline constexpr std::size_t kPageInputsPerThread = 2;
 
 // Reads the inputs on `threads` threads (0: one per processor), with at most
 // `inputsPerThread` inputs per thread found or in flight and a few records
