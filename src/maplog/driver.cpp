@@ -114,13 +114,16 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
     bool goOn = true;
     ReadRequest here = request;
     here.drawWhenHandled = request.draw;  // handled below while the file is open
-    readFormatted(*first, here, format, [&](SourceRecord&& record) {
-      if (!goOn) return false;
-      const WadFigures& read = record.figures;
-      if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
-      goOn = handle(0, std::move(record));
-      return goOn;
-    }, true);
+    readFormatted(
+        *first, here, format,
+        [&](SourceRecord&& record) {
+          if (!goOn) return false;
+          const WadFigures& read = record.figures;
+          if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
+          goOn = handle(0, std::move(record));
+          return goOn;
+        },
+        true);
     if (goOn && sourceDone) sourceDone(0);
     return;
   }

@@ -70,7 +70,8 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   };
   // A page's section is some 80 KiB a drawn level, twenty times a level's
   // JSON: fewer of them wait, made, for the ones before to be written.
-  const std::size_t inputsPerThread = line.output.format == OutputFormat::Html ? kPageInputsPerThread : kInputsPerThread;
+  const std::size_t inputsPerThread =
+      line.output.format == OutputFormat::Html ? kPageInputsPerThread : kInputsPerThread;
   bool written = write(writer->begin());
   if (written) {
     readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnReaders,

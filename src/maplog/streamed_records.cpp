@@ -9,7 +9,7 @@ namespace maplog {
 
 void StreamedRecords::keep(const std::string& bytes) {
   if (bytes.empty()) return;
-  if (!kept_) kept_ = std::make_unique<SpilledBytes>(memoryLimit_ < kKeptBytesInMemory ? memoryLimit_ : kKeptBytesInMemory);
+  if (!kept_) kept_ = std::make_unique<SpilledBytes>(std::min(memoryLimit_, kKeptBytesInMemory));
   kept_->append(bytes);
 }
 
