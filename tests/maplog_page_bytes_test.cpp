@@ -141,8 +141,8 @@ TEST(PageBytes, PageOfMadeAndDamagedLevelsIsTheSameByteForByte) {
              {199364, 0x3e0b36bdb48fdfbe});
 }
 
-// A WAD given alone is read on the writing thread and each level drawn as
-// its panel is made; given with others, its levels are drawn as it is read.
+// A WAD given alone is read on the writing thread; given with others, on
+// another thread, its section numbered by the writer only as it goes out.
 // The damaged file's section must be the same either way.
 TEST(PageBytes, AFileAloneAndAmongOthersGivesTheSameSection) {
   const TempDir dir;

@@ -54,14 +54,19 @@ class Progress {
 // Formatted, a record is wanted on the calling thread only for its names and
 // error: its levels are freed here, on the thread that made them, each as
 // soon as it is formatted.
+// `runsFiles`: this input's records are the run's, from its first.
 void readFormatted(const Source& source, const ReadRequest& request, const RecordFormatter& format,
-                   const std::function<bool(SourceRecord&&)>& give) {
+                   const std::function<bool(SourceRecord&&)>& give, bool runsFiles = false) {
   const std::unique_ptr<StreamedRecords> formatter = format ? format() : nullptr;
+  if (formatter && runsFiles) formatter->numberFilesInOrder();
   ReadRequest streamed = request;
   streamed.levelSink = formatter.get();  // none: the levels stay in the record
   readSource(source, streamed, [&](WadFigures&& figures) {
-    SourceRecord record{std::move(figures), {}, {}};
-    if (formatter) formatter->finish(record.figures, record.bytes, record.spilled);
+    SourceRecord record{std::move(figures), {}, {}, {}};
+    if (formatter) {
+      formatter->finish(record.figures, record.bytes, record.spilled);
+      record.kept = formatter->takeKept();
+    }
     return give(std::move(record));
   });
 }
@@ -101,22 +106,24 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
   // are made as it is read (a file as text, JSON or CSV) reads it on this
   // thread, since a worker thread would only wait on it while this one waits
   // for the worker (its start costs more than a small WAD's counting).
-  // So is a page's one WAD file (its bytes are made here as it is handed
-  // on); an archive's members are read on a worker while those before are
-  // written.
+  // So is one WAD file when its levels are drawn and no formatter is given
+  // (each level drawn here as its record is handled).
   std::optional<Source> first = feed();
   std::optional<Source> second = first ? feed() : std::nullopt;
   if (first && !second && (format || (request.draw && givesOneRecord(*first)))) {
     bool goOn = true;
     ReadRequest here = request;
     here.drawWhenHandled = request.draw;  // handled below while the file is open
-    readFormatted(*first, here, format, [&](SourceRecord&& record) {
-      if (!goOn) return false;
-      const WadFigures& read = record.figures;
-      if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
-      goOn = handle(0, std::move(record));
-      return goOn;
-    });
+    readFormatted(
+        *first, here, format,
+        [&](SourceRecord&& record) {
+          if (!goOn) return false;
+          const WadFigures& read = record.figures;
+          if (read.error) progress.error(errorLine(read.path, read.member, *read.error));
+          goOn = handle(0, std::move(record));
+          return goOn;
+        },
+        true);
     if (goOn && sourceDone) sourceDone(0);
     return;
   }

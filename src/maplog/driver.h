@@ -36,11 +36,13 @@ using SourceFeed = std::function<std::optional<Source>()>;
 
 // One record of an input (a file, or an archive's member) and, when a
 // formatter is given, its bytes: `bytes`, then those in `spilled` when a
-// file's levels gave more than is kept in memory.
+// file's levels gave more than is kept in memory; and what the writer kept
+// of it for its end (a page's contents entry), if anything.
 struct SourceRecord {
   WadFigures figures;
   std::string bytes;
   std::unique_ptr<SpilledBytes> spilled;
+  std::unique_ptr<SpilledBytes> kept;
 };
 
 // Makes, for each input read, what turns its records into bytes on the
@@ -62,6 +64,8 @@ using SourceDoneHandler = std::function<bool(std::size_t index)>;
 // Inputs found or in flight per reading thread: enough that a slow file does
 // not hold up the others for long, few enough to keep memory bounded.
 inline constexpr std::size_t kInputsPerThread = 4;
+// The same for a page, whose files' bytes are many times larger.
+inline constexpr std::size_t kPageInputsPerThread = 2;
 
 // Reads the inputs on `threads` threads (0: one per processor), with at most
 // `inputsPerThread` inputs per thread found or in flight and a few records

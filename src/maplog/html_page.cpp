@@ -31,9 +31,11 @@ constexpr std::array<LineLegend, 8> kLineLegend{{
     {kDamagingFloorCssClass, "line of a damaging floor"},
 }};
 
-std::string panelId(std::size_t fileIndex, std::size_t levelIndex) {
+// `fileNumber`: the file's index in decimal, or kFileNumberMark where the
+// run's writer fills it in.
+std::string panelId(std::string_view fileNumber, std::size_t levelIndex) {
   std::string id = "f";
-  id += std::to_string(fileIndex);
+  id += fileNumber;
   id += "-l";
   id += std::to_string(levelIndex);
   return id;
@@ -179,11 +181,12 @@ std::string pageHead() {
 
 namespace {
 
-// A file's section up to its first panel; the whole section for a file that
-// could not be read (false then).
-bool appendSectionHead(std::string& out, const WadFigures& figures, std::size_t fileIndex) {
+// A file's section up to its first panel, for a file of `levels` levels; the
+// whole section for a file that could not be read (false then).
+bool appendSectionHead(std::string& out, const WadFigures& figures, std::string_view fileNumber,
+                       std::size_t levels) {
   out += "\n<section class=\"wad\" id=\"f";
-  appendDecimal(out, static_cast<std::int64_t>(fileIndex));
+  out += fileNumber;
   out += "\"><h2>";
   out += fileTitle(figures);
   out += "</h2>";
@@ -196,7 +199,7 @@ bool appendSectionHead(std::string& out, const WadFigures& figures, std::size_t 
   out += "<p>";
   out += htmlText(figures.wadType);
   out += ", " + std::to_string(figures.size) + " bytes, " + std::to_string(figures.lumps) + " lumps, " +
-         std::to_string(figures.levels.size()) + (figures.levels.size() == 1 ? " level" : " levels");
+         std::to_string(levels) + (levels == 1 ? " level" : " levels");
   if (figures.md5) out += ", md5 " + htmlText(*figures.md5);
   if (figures.sha1) out += ", sha1 " + htmlText(*figures.sha1);
   out += "</p>";
@@ -224,24 +227,47 @@ constexpr std::size_t kPieceRoomBytes = std::size_t{1} << 20;
 
 std::string fileSection(const WadFigures& figures, std::size_t fileIndex, const PageChoices& choices) {
   std::string out;
-  if (!appendSectionHead(out, figures, fileIndex)) return out;
+  const std::string number = std::to_string(fileIndex);
+  if (!appendSectionHead(out, figures, number, figures.levels.size())) return out;
   SvgScratch scratch;
   for (std::size_t i = 0; i < figures.levels.size(); ++i) {
     out += '\n';
     const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
-    appendPanel(out, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices, scratch);
+    appendPanel(out, figures.levels[i], drawing.get(), panelId(number, i), choices, scratch);
   }
   out += kSectionEnd;
   return out;
 }
 
+namespace {
+
+// A file's entry in three parts: its link, each level's, and its end.
+void appendContentsHead(std::string& out, const WadFigures& figures, std::string_view fileNumber) {
+  out += "<li><a href=\"#f";
+  out += fileNumber;
+  out += "\">";
+  out += fileTitle(figures);
+  out += "</a>";
+}
+
+void appendContentsLevel(std::string& out, const LevelFigures& level, std::string_view fileNumber,
+                         std::size_t levelIndex) {
+  out += "<li><a href=\"#";
+  out += panelId(fileNumber, levelIndex);
+  out += "\">";
+  out += levelTitle(level);
+  out += "</a></li>";
+}
+
+}  // namespace
+
 std::string contentsEntry(const WadFigures& figures, std::size_t fileIndex) {
-  std::string out = "<li><a href=\"#f" + std::to_string(fileIndex) + "\">" + fileTitle(figures) + "</a>";
+  const std::string number = std::to_string(fileIndex);
+  std::string out;
+  appendContentsHead(out, figures, number);
   if (!figures.levels.empty()) {
     out += "<ol>";
-    for (std::size_t i = 0; i < figures.levels.size(); ++i) {
-      out += "<li><a href=\"#" + panelId(fileIndex, i) + "\">" + levelTitle(figures.levels[i]) + "</a></li>";
-    }
+    for (std::size_t i = 0; i < figures.levels.size(); ++i) appendContentsLevel(out, figures.levels[i], number, i);
     out += "</ol>";
   }
   out += "</li>";
@@ -271,9 +297,19 @@ std::string pageTail(const std::string& contentsEntries) {
 
 namespace {
 
+// Where a section made on a reading thread has its file's number: only the
+// run's writer knows it, and fills it in as the bytes go out. No text of the
+// page holds this byte (htmlText makes every control character U+FFFD).
+constexpr char kFileNumberMark = '\x01';
+constexpr std::string_view kFileNumber{&kFileNumberMark, 1};
+
 // Sections go out as each file is done; only the contents entries wait for
 // the end, where the style sheet lifts the list to the top of the page (a
 // run of many files takes them as they come and keeps them aside).
+//
+// On a reading thread (the three-part form) each level's panel and contents
+// entry is made as the level is read, drawn then from the open file; the
+// section's head, which counts the levels, is made at the file's end.
 class HtmlWriter final : public RecordWriter {
  public:
   explicit HtmlWriter(const OutputOptions& options) : choices_(pageChoicesFor(options)) {}
@@ -286,16 +322,17 @@ class HtmlWriter final : public RecordWriter {
   // room, kept from file to file.
   bool writeFile(const WadFigures& figures, const ByteSink& write) override {
     const std::size_t fileIndex = files_++;
+    const std::string number = std::to_string(fileIndex);
     contents_ += contentsEntry(figures, fileIndex);
     piece_.clear();
     // Room for a large panel and a piece before it, taken once: committed
     // only where written, and never moved to a fresh buffer as it grows.
     if (piece_.capacity() < kPieceRoomBytes) piece_.reserve(kPieceRoomBytes);
-    if (appendSectionHead(piece_, figures, fileIndex)) {
+    if (appendSectionHead(piece_, figures, number, figures.levels.size())) {
       for (std::size_t i = 0; i < figures.levels.size(); ++i) {
         piece_ += '\n';
         const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
-        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(fileIndex, i), choices_, scratch_);
+        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(number, i), choices_, scratch_);
         if (piece_.size() >= kSectionPieceBytes) {
           if (!write(piece_)) return false;
           piece_.clear();
@@ -305,6 +342,61 @@ class HtmlWriter final : public RecordWriter {
     }
     return write(piece_);
   }
+
+  void appendFileStart(std::string& out, const WadFigures& figures, std::size_t levels) override {
+    if (figures.error || levels == 0) {
+      // Its levels' entries, if any were made, are dropped with their panels.
+      contents_.clear();
+      appendContentsHead(contents_, figures, number_);
+    }
+    appendSectionHead(out, figures, number_, levels);
+  }
+  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
+    if (levels_ == 0) {
+      appendContentsHead(contents_, figures, number_);
+      contents_ += "<ol>";
+    }
+    appendContentsLevel(contents_, level, number_, levels_);
+    out += '\n';
+    const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, level);
+    appendPanel(out, level, drawing.get(), panelId(number_, levels_), choices_, scratch_);
+    ++levels_;
+  }
+  void appendFileEnd(std::string& out, const WadFigures& figures) override {
+    if (!figures.error) {
+      out += kSectionEnd;
+      if (levels_ != 0) contents_ += "</ol>";
+    }
+    contents_ += "</li>";
+    levels_ = 0;
+    if (numbered_) number_ = std::to_string(++files_);
+  }
+  bool writeMade(std::string_view made, const ByteSink& write) override {
+    std::size_t mark = made.find(kFileNumberMark);
+    if (mark == std::string_view::npos) return write(made);
+    // Filled in a piece at a time, so that what is held besides the made
+    // bytes stays small.
+    const std::string number = std::to_string(files_);
+    piece_.clear();
+    std::size_t from = 0;
+    for (; mark != std::string_view::npos; mark = made.find(kFileNumberMark, from)) {
+      piece_.append(made.substr(from, mark - from));
+      piece_ += number;
+      from = mark + 1;
+      if (piece_.size() >= kSectionPieceBytes) {
+        if (!write(piece_)) return false;
+        piece_.clear();
+      }
+    }
+    piece_.append(made.substr(from));
+    return write(piece_);
+  }
+  void madeFileDone() override { ++files_; }
+  void numberFilesInOrder() override {
+    numbered_ = true;
+    number_ = std::to_string(files_);
+  }
+
   std::string end() override { return pageTail(contents_); }
   std::string takeKept() override { return std::exchange(contents_, {}); }
   std::string endBeforeKept() override { return std::string(kTailBeforeContents); }
@@ -314,6 +406,11 @@ class HtmlWriter final : public RecordWriter {
   PageChoices choices_;
   std::string contents_;
   std::size_t files_ = 0;
+  std::size_t levels_ = 0;  // of the file being read, in the three-part form
+  // What stands for that file's number: the mark, or the number itself once
+  // the writer numbers its files.
+  std::string number_{kFileNumber};
+  bool numbered_ = false;
   std::string piece_;
   SvgScratch scratch_;
 };

@@ -63,18 +63,20 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
     }
   }
   const std::string& displayName = member ? *member : path;
+  // Drawn while the file is still open, from each level's own entries: each
+  // level as it is handed on when its record is (drawWhenHandled) or when
+  // the level is (a level sink draws it at the level's end, on this thread).
+  std::shared_ptr<DrawingReadBuffers> buffers;
+  if (request.draw) buffers = std::make_shared<DrawingReadBuffers>();
+  if (request.draw && (request.drawWhenHandled || request.levelSink != nullptr)) {
+    figures.drawLevel = [&file, buffers](const LevelFigures& level) {
+      return readLevelDrawing(file, level.entries, level.format, *buffers);
+    };
+  }
   collect(file, displayName, request, figures);
-  if (request.draw) {
-    // Drawn while the file is still open, from each level's own entries.
-    auto buffers = std::make_shared<DrawingReadBuffers>();
-    if (request.drawWhenHandled) {
-      figures.drawLevel = [&file, buffers](const LevelFigures& level) {
-        return readLevelDrawing(file, level.entries, level.format, *buffers);
-      };
-    } else {
-      for (LevelFigures& level : figures.levels) {
-        level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
-      }
+  if (request.draw && !figures.drawLevel) {
+    for (LevelFigures& level : figures.levels) {
+      level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);
     }
   }
   return figures;

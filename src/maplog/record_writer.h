@@ -39,15 +39,29 @@ class RecordWriter {
   // after file without being made afresh.
   virtual void appendFile(std::string& out, const WadFigures& figures) { out.append(file(figures)); }
   // The same bytes in three parts, for a file whose levels are formatted one
-  // at a time as they are read (figures.levels then empty): the file or
-  // error record, for a file of `levels` levels; one level's records; what
-  // follows the last level. Only the line formats (text, JSON Lines, CSV)
-  // split a file so; the others give the whole file as the first part.
+  // at a time as they are read (figures.levels then empty), on the thread
+  // that reads the file, by a writer of its own: the file or error record,
+  // for a file of `levels` levels (made once its levels are); one level's
+  // records (called before the first part, level after level); what follows
+  // the last level. The line formats (text, JSON Lines, CSV) and the pages
+  // split a file so; a writer that does not gives the whole file as the
+  // first part. A writer that keeps bytes for its end (a page's contents
+  // entry) has them ready for takeKept() after each part.
   virtual void appendFileStart(std::string& out, const WadFigures& figures, std::size_t /*levels*/) {
     appendFile(out, figures);
   }
   virtual void appendLevel(std::string& /*out*/, const WadFigures& /*figures*/, const LevelFigures& /*level*/) {}
   virtual void appendFileEnd(std::string& /*out*/, const WadFigures& /*figures*/) {}
+  // Bytes of one file made so (those parts, and what takeKept() gave of
+  // them), handed on by the run's own writer in the order made: the pages
+  // number their files in the run's order, which a reading thread does not
+  // know, and this fills the number in. madeFileDone() after each file's.
+  virtual bool writeMade(std::string_view made, const ByteSink& write) { return write(made); }
+  virtual void madeFileDone() {}
+  // Said to a writer whose three-part files are the run's own, in order
+  // from its first (one input, read on the writing thread): it numbers them
+  // itself, leaving writeMade nothing to fill in.
+  virtual void numberFilesInOrder() {}
   // Bytes after the last file.
   virtual std::string end() { return {}; }
 

@@ -11,16 +11,6 @@
 #include "platform/standard_streams.h"
 
 namespace maplog {
-namespace {
-
-// The text, JSON Lines and CSV writers are pure functions of one file's
-// figures; a writer that gathers a whole run (the pages) is not.
-bool independentFiles(OutputFormat format) {
-  return format == OutputFormat::Text || format == OutputFormat::Json || format == OutputFormat::Csv;
-}
-
-}  // namespace
-
 int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   std::optional<SourceEnumerator> sources = openSources(line.input);
   if (!sources) return 1;
@@ -57,42 +47,52 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
     return outputFile ? outputFile->write(bytes, outputError) : writeStandardOutput(bytes, outputError, &readerGone);
   };
 
-  // A writer whose bytes for one file depend on that file alone runs on the
-  // reading threads, each job with a writer of its own, into a buffer that
-  // comes back once written. Buffers of a mebibyte or less (a file of some
-  // 250 levels or fewer) are kept, as many as there can be in flight (four
-  // inputs a thread, a few pieces more), so that none is made twice.
+  // Every file's bytes are made on the thread that reads it, by a writer of
+  // its own, each level's as the level is read, into a buffer that comes
+  // back once written; the run's writer only fills in what only it knows (a
+  // page's file numbers). Buffers of a mebibyte or less (a file of some 250
+  // levels or fewer as text) are kept, as many as there can be in flight
+  // (four inputs a thread, a few pieces more), so that none is made twice.
   const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
   BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
-  RecordFormatter formatOnWorkers;
-  if (independentFiles(line.output.format)) {
-    formatOnWorkers = [&line, &buffers] {
-      return std::make_unique<StreamedRecords>(makeRecordWriter(line.output), buffers);
-    };
-  }
+  const RecordFormatter formatOnReaders = [&line, &buffers] {
+    return std::make_unique<StreamedRecords>(makeRecordWriter(line.output), buffers);
+  };
   // What the writer keeps for its end (a page's contents list), kept here
   // instead, in memory only up to a limit.
   SpilledBytes kept;
+  const auto writeMade = [&](std::string_view bytes) { return writer->writeMade(bytes, write); };
+  const auto keepMade = [&](std::string_view bytes) {
+    return writer->writeMade(bytes, [&](std::string_view filled) {
+      kept.append(filled);
+      return true;
+    });
+  };
+  // A page's section is some 80 KiB a drawn level, twenty times a level's
+  // JSON: fewer of them wait, made, for the ones before to be written.
+  const std::size_t inputsPerThread =
+      line.output.format == OutputFormat::Html ? kPageInputsPerThread : kInputsPerThread;
   bool written = write(writer->begin());
   if (written) {
-    readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnWorkers,
+    readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnReaders,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
-                  if (formatOnWorkers) {
-                    written = write(record.bytes);
-                  } else {
-                    // Written as it is made (a page's section a few panels at a time).
-                    written = writer->writeFile(record.figures, write);
-                    kept.append(writer->takeKept());
-                  }
+                  written = writeMade(record.bytes);
                   if (written && record.spilled) {
                     std::string keptError;
-                    written = record.spilled->drain(write, keptError);
+                    written = record.spilled->drain(writeMade, keptError);
                     if (!keptError.empty()) outputError = "the levels kept aside: " + keptError;
                   }
-                  if (formatOnWorkers) buffers.give(std::move(record.bytes));
+                  if (written && record.kept) {
+                    std::string keptError;
+                    written = record.kept->drain(keepMade, keptError);
+                    if (!keptError.empty()) outputError = "the contents list kept aside: " + keptError;
+                  }
+                  writer->madeFileDone();
+                  buffers.give(std::move(record.bytes));
                   return written;
-                });
+                },
+                {}, inputsPerThread);
   }
   if (written) written = write(writer->endBeforeKept());
   if (written) {

@@ -1,10 +1,17 @@
 #include "maplog/streamed_records.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "maplog/read_wad.h"
 
 namespace maplog {
+
+void StreamedRecords::keep(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!kept_) kept_ = std::make_unique<SpilledBytes>(std::min(memoryLimit_, kKeptBytesInMemory));
+  kept_->append(bytes);
+}
 
 void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
   const LevelFigures figures = std::move(level);  // dropped as this returns
@@ -13,12 +20,17 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
     levelBytes_ = buffers_.take();
     haveBuffer_ = true;
   }
-  // Halfway to the limit the buffer is given its whole room at once, so that
-  // it never doubles past the limit (a doubling holds the old block and the
-  // new one at once) before its bytes go to the temporary file.
+  // Past a quarter mebibyte (a file of some 60 levels as JSON Lines, a few
+  // drawn panels of a page) the buffer is given its whole room at once: it
+  // never doubles past the limit (a doubling holds the old block and the new
+  // one at once) before its bytes go to the temporary file, and the doublings
+  // on the way, each a block written afresh, are not made (the room reserved
+  // is only touched as far as it is written).
   const std::size_t room = memoryLimit_ + memoryLimit_ / 16;
-  if (levelBytes_.size() > memoryLimit_ / 2 && levelBytes_.capacity() < room) levelBytes_.reserve(room);
+  const std::size_t wholeRoomPast = std::min(memoryLimit_ / 2, kLevelBytesGrown);
+  if (levelBytes_.size() > wholeRoomPast && levelBytes_.capacity() < room) levelBytes_.reserve(room);
   writer_->appendLevel(levelBytes_, file, figures);
+  keep(writer_->takeKept());
   ++levels_;
   if (levelBytes_.size() <= memoryLimit_) return;
   // Past the limit the bytes go from this buffer straight to the temporary
@@ -38,12 +50,14 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
 void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::unique_ptr<SpilledBytes>& spilled) {
   for (LevelFigures& level : figures.levels) this->level(figures, std::move(level));
   figures.levels = {};
+  figures.drawLevel = {};  // draws from the file, which closes once the record is handed on
   if (!failure_.empty() && !figures.error) {
     figures = errorRecord(figures.path, figures.member, "its levels could not be kept aside: " + failure_);
   }
   if (figures.error) {
     levels_ = 0;
     spilled_.reset();
+    kept_.reset();
     levelBytes_.clear();
   }
   if (!haveBuffer_) levelBytes_ = buffers_.take();
@@ -53,6 +67,7 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
     // The last levels' buffer itself goes with the spilled bytes (and is
     // their room when they are read back): the file record goes in another.
     writer_->appendFileEnd(levelBytes_, figures);
+    keep(writer_->takeKept());
     spilled_->appendBuffer(std::move(levelBytes_));
     levelBytes_ = buffers_.take();
     levelBytes_.assign(head_);
@@ -60,6 +75,7 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
   } else {
     levelBytes_.insert(0, head_);
     writer_->appendFileEnd(levelBytes_, figures);
+    keep(writer_->takeKept());
     spilled.reset();
   }
   bytes = std::exchange(levelBytes_, {});

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "maplog/buffer_pool.h"
 #include "maplog/level_sink.h"
@@ -21,6 +22,11 @@ namespace maplog {
 
 // The level bytes kept in memory before they go to the temporary file.
 constexpr std::size_t kLevelBytesInMemory = std::size_t{4} << 20;
+// Bytes of levels past which their buffer is given its whole room at once.
+constexpr std::size_t kLevelBytesGrown = std::size_t{256} << 10;
+// The same for the bytes a writer keeps for its end (a page's contents
+// entries), which go their own way.
+constexpr std::size_t kKeptBytesInMemory = std::size_t{1} << 20;
 
 class StreamedRecords : public LevelSink {
  public:
@@ -30,6 +36,8 @@ class StreamedRecords : public LevelSink {
       : writer_(std::move(writer)), buffers_(buffers), memoryLimit_(memoryLimit) {}
 
   void level(const WadFigures& file, LevelFigures&& level) override;
+  // The files given are the run's own, in order from its first.
+  void numberFilesInOrder() { writer_->numberFilesInOrder(); }
 
   // The file's bytes, exactly the writer's whole form: in `bytes`, then,
   // when its levels outgrew the limit, the rest in `spilled` (else none).
@@ -38,6 +46,10 @@ class StreamedRecords : public LevelSink {
   // became an error record after its levels were read loses their bytes.
   // Ready for the next file afterwards.
   void finish(WadFigures& figures, std::string& bytes, std::unique_ptr<SpilledBytes>& spilled);
+  // After finish: what the writer kept of that file for its end (a page's
+  // contents entry, in memory up to the limit, beyond it in a temporary file
+  // too), none when it kept nothing.
+  std::unique_ptr<SpilledBytes> takeKept() { return std::move(kept_); }
 
  private:
   std::unique_ptr<RecordWriter> writer_;
@@ -52,6 +64,9 @@ class StreamedRecords : public LevelSink {
   std::unique_ptr<SpilledBytes> spilled_;
   std::string failure_;
   std::string head_;  // the file record, made at the end; room kept from file to file
+  std::unique_ptr<SpilledBytes> kept_;
+
+  void keep(const std::string& bytes);
 };
 
 }  // namespace maplog
