@@ -18,6 +18,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/json_lines.h"
 #include "support/run_program.h"
+#include "support/scratch_folder.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -336,20 +337,6 @@ TEST_F(MaplogIndexTest, ASecondRunWaitsForTheFirstThenRefuses) {
                          " is being updated by another maplog index run (waited 0.3 s); try again when it has ended\n");
   EXPECT_EQ(dumpCatalogue(db), before);
 }
-
-std::vector<std::string> folderEntries(const std::string& path) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename());
-  return names;
-}
-
-// TMPDIR for this process while it lives.
-struct TemporaryFolder {
-  explicit TemporaryFolder(const std::string& path) { setenv("TMPDIR", path.c_str(), 1); }
-  ~TemporaryFolder() { unsetenv("TMPDIR"); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-};
 
 // A WAD's row values past the bound kept in memory wait in a temporary file
 // and are stored as they are read back: the same rows as when they stay in

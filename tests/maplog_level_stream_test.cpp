@@ -5,8 +5,6 @@
 // formatted whole.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "maplog/read_wad.h"
 #include "support/archive_builder.h"
 #include "support/run_program.h"
+#include "support/scratch_folder.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -33,26 +32,6 @@ Bytes manyLevels(int levels) {
   }
   return wad.build();
 }
-
-std::vector<std::string> folderEntries(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return {"(cannot be read)"};
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
-// TMPDIR for this process while it lives.
-struct TemporaryFolder {
-  explicit TemporaryFolder(const std::string& path) { setenv("TMPDIR", path.c_str(), 1); }
-  ~TemporaryFolder() { unsetenv("TMPDIR"); }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-};
 
 class LevelStream : public ::testing::Test {
  protected:
