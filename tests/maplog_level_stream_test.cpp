@@ -218,11 +218,14 @@ struct StreamedPage {
   std::string page;
   int spills = 0;      // files whose panels went to a temporary file
   int keptSpills = 0;  // files whose contents entry did
+  int held = 0;        // files held as figures to their end and written whole
 };
 
 // The same page with each level's panel made as it is read, at most `limit`
-// bytes of panels in memory, the run's writer filling in the file numbers.
-StreamedPage streamedPage(const std::vector<std::string>& paths, std::size_t limit) {
+// bytes of panels in memory, the run's writer filling in the file numbers;
+// or, for an input alone, its files' levels held as figures up to
+// `heldLimit` and each file within it written whole by the run's writer.
+StreamedPage streamedPage(const std::vector<std::string>& paths, std::size_t limit, std::size_t heldLimit = 0) {
   InputOptions input;
   input.paths = paths;
   std::optional<SourceEnumerator> sources = openSources(input);
@@ -245,9 +248,18 @@ StreamedPage streamedPage(const std::vector<std::string>& paths, std::size_t lim
   out.page = writer->begin();
   readSources(
       feedOf(*sources), pageRequest(), 3, true,
-      [&] { return std::make_unique<StreamedRecords>(makeRecordWriter(kPageOptions), buffers, limit); },
+      [&] { return std::make_unique<StreamedRecords>(makeRecordWriter(kPageOptions), buffers, limit, heldLimit); },
       [&](std::size_t, SourceRecord&& record) {
-        EXPECT_TRUE(record.figures.levels.empty());
+        if (!record.figures.levels.empty()) {
+          ++out.held;
+          EXPECT_TRUE(record.bytes.empty() && !record.spilled && !record.kept);
+          writer->writeFile(record.figures, [&](std::string_view piece) {
+            out.page += piece;
+            return true;
+          });
+          contents += writer->takeKept();
+          return true;
+        }
         writer->writeMade(record.bytes, [&](std::string_view filled) {
           out.page += filled;
           return true;
@@ -265,7 +277,7 @@ StreamedPage streamedPage(const std::vector<std::string>& paths, std::size_t lim
       });
   out.page += writer->endBeforeKept();
   out.page += contents;
-  return {out.page + writer->endAfterKept(), out.spills, out.keptSpills};
+  return {out.page + writer->endAfterKept(), out.spills, out.keptSpills, out.held};
 }
 
 TEST(LevelStreamPage, PanelsMadeAsTheLevelsAreReadGiveTheWholePagesBytesWhereverTheyWereKept) {
@@ -276,23 +288,31 @@ TEST(LevelStreamPage, PanelsMadeAsTheLevelsAreReadGiveTheWholePagesBytesWherever
   writeFile(dir.file("drawn.wad"), wad);
   writeFile(dir.file("none.wad"), WadBuilder().build());
   writeArchive(dir.file("pack.zip"), ArchiveKind::Zip, {{"one.wad", wad}, {"two.wad", drawnLevels(2)}});
-  // A file alone and an archive alone (read on the calling thread, which
+  writeArchive(dir.file("small-first.zip"), ArchiveKind::Zip, {{"two.wad", drawnLevels(2)}, {"one.wad", wad}});
+  // A file alone and archives alone (read on the calling thread, which
   // numbers the files as it makes them); files, a missing one, one of no
   // levels and an archive's members (read on others, the numbers filled in
   // as the bytes go out). How many files spill their panels past a bound of
   // some panels (the 120-level files, not the two-level one) and past one of
-  // a panel's bytes, and their contents entries past that bound too.
+  // a panel's bytes, and their contents entries past that bound too. How
+  // many an input alone holds as figures to their end and has written whole,
+  // within the program's bound (all) and one of some levels (the two-level
+  // one: a 120-level file passes it in its middle and goes on as above).
   struct Case {
     std::vector<std::string> paths;
     int spillsPastSome;
     int spillsPastOne;
     int keptSpillsPastOne;
+    int heldWithin;
+    int heldWithinSome;
   };
   const Case cases[] = {
-      {{dir.file("drawn.wad")}, 1, 1, 1},
-      {{dir.file("pack.zip")}, 1, 2, 2},
-      {{dir.file("drawn.wad"), dir.file("missing.wad"), dir.file("none.wad"), dir.file("pack.zip")}, 2, 3, 5},
+      {{dir.file("drawn.wad")}, 1, 1, 1, 1, 0},
+      {{dir.file("pack.zip")}, 1, 2, 2, 2, 1},
+      {{dir.file("small-first.zip")}, 1, 2, 2, 2, 1},
+      {{dir.file("drawn.wad"), dir.file("missing.wad"), dir.file("none.wad"), dir.file("pack.zip")}, 2, 3, 5, 0, 0},
   };
+  const std::size_t someLevelsHeld = 30000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paths.back());
     const std::string whole = wholePage(c.paths);
@@ -304,6 +324,13 @@ TEST(LevelStreamPage, PanelsMadeAsTheLevelsAreReadGiveTheWholePagesBytesWherever
       EXPECT_TRUE(streamed.page == whole);
       EXPECT_EQ(streamed.spills, limit == kLevelBytesInMemory ? 0 : limit == 1 ? c.spillsPastOne : c.spillsPastSome);
       EXPECT_EQ(streamed.keptSpills, limit == 1 ? c.keptSpillsPastOne : 0);
+      EXPECT_EQ(streamed.held, 0);
+      for (const std::size_t heldLimit : {kHeldFigureBytes, someLevelsHeld}) {
+        SCOPED_TRACE(heldLimit);
+        const StreamedPage held = streamedPage(c.paths, limit, heldLimit);
+        EXPECT_TRUE(held.page == whole);
+        EXPECT_EQ(held.held, heldLimit == kHeldFigureBytes ? c.heldWithin : c.heldWithinSome);
+      }
     }
   }
   EXPECT_EQ(folderEntries(tmp.path()), std::vector<std::string>{});

@@ -391,7 +391,10 @@ class HtmlWriter final : public RecordWriter {
     piece_.append(made.substr(from));
     return write(piece_);
   }
-  void madeFileDone() override { ++files_; }
+  void madeFileDone() override {
+    ++files_;
+    if (numbered_) number_ = std::to_string(files_);
+  }
   void numberFilesInOrder() override {
     numbered_ = true;
     number_ = std::to_string(files_);

@@ -55,7 +55,9 @@ class RecordWriter {
   // Bytes of one file made so (those parts, and what takeKept() gave of
   // them), handed on by the run's own writer in the order made: the pages
   // number their files in the run's order, which a reading thread does not
-  // know, and this fills the number in. madeFileDone() after each file's.
+  // know, and this fills the number in. madeFileDone() after each file's;
+  // also said to a writer that numbers its files (below) for one of them
+  // written by another writer instead (writeFile: a page's file held whole).
   virtual bool writeMade(std::string_view made, const ByteSink& write) { return write(made); }
   virtual void madeFileDone() {}
   // Said to a writer whose three-part files are the run's own, in order

@@ -55,8 +55,11 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   // (four inputs a thread, a few pieces more), so that none is made twice.
   const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
   BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
-  const RecordFormatter formatOnReaders = [&line, &buffers] {
-    return std::make_unique<StreamedRecords>(makeRecordWriter(line.output), buffers);
+  // A page's file read on this thread (one input) is held as figures up to a
+  // bound and then written whole, a piece at a time, while it is open.
+  const std::size_t heldLimit = line.output.format == OutputFormat::Html ? kHeldFigureBytes : 0;
+  const RecordFormatter formatOnReaders = [&line, &buffers, heldLimit] {
+    return std::make_unique<StreamedRecords>(makeRecordWriter(line.output), buffers, kLevelBytesInMemory, heldLimit);
   };
   // What the writer keeps for its end (a page's contents list), kept here
   // instead, in memory only up to a limit.
@@ -77,6 +80,13 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
     readSources(feedOf(*sources), request, threads, line.input.quiet, formatOnReaders,
                 [&](std::size_t, SourceRecord&& record) {
                   anyFailed = anyFailed || record.figures.error.has_value();
+                  if (!record.figures.levels.empty()) {
+                    // Held whole: its section a piece at a time from one
+                    // reused buffer, each level drawn as its panel is made.
+                    written = writer->writeFile(record.figures, write);
+                    kept.append(writer->takeKept());
+                    return written;
+                  }
                   written = writeMade(record.bytes);
                   if (written && record.spilled) {
                     std::string keptError;

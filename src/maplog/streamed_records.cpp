@@ -13,7 +13,36 @@ void StreamedRecords::keep(const std::string& bytes) {
   kept_->append(bytes);
 }
 
+namespace {
+
+// What a level's figures take in memory, near enough to bound the levels held.
+std::size_t heldSize(const LevelFigures& level) {
+  std::size_t groups = level.groups.size() + level.otherAnswerGroups.size();
+  if (level.extended) groups += level.extended->groups.size();
+  if (level.otherAnswerExtended) groups += level.otherAnswerExtended->groups.size();
+  return sizeof(LevelFigures) + groups * sizeof(GroupFigures) + level.entries.size() * sizeof(DirEntry) +
+         (level.name ? level.name->size() : 0) + level.uncountedReason.size();
+}
+
+}  // namespace
+
 void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
+  if (!holding_) {
+    format(file, std::move(level));
+    return;
+  }
+  heldBytes_ += heldSize(level);
+  held_.push_back(std::move(level));
+  if (heldBytes_ <= heldLimit_) return;
+  // Past the bound, for the rest of this file: each held level's figures are
+  // dropped as it is formatted.
+  holding_ = false;
+  std::vector<LevelFigures> held = std::exchange(held_, {});
+  heldBytes_ = 0;
+  for (LevelFigures& each : held) format(file, std::move(each));
+}
+
+void StreamedRecords::format(const WadFigures& file, LevelFigures&& level) {
   const LevelFigures figures = std::move(level);  // dropped as this returns
   if (!failure_.empty()) return;
   if (!haveBuffer_) {
@@ -48,7 +77,24 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
 }
 
 void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::unique_ptr<SpilledBytes>& spilled) {
-  for (LevelFigures& level : figures.levels) this->level(figures, std::move(level));
+  std::vector<LevelFigures> held = std::exchange(held_, {});
+  heldBytes_ = 0;
+  const bool wasHolding = std::exchange(holding_, holdsFiles_);  // holding again for the next file
+  if (wasHolding && !figures.error && figures.levels.empty() && !held.empty()) {
+    // Held to the end: written whole by the run's writer, which takes this
+    // file's number; this writer's next file has the next.
+    figures.levels = std::move(held);
+    writer_->madeFileDone();
+    bytes.clear();
+    spilled.reset();
+    kept_.reset();
+    return;
+  }
+  // A file that became an error record drops them (and their bytes, below).
+  if (!figures.error) {
+    for (LevelFigures& level : held) format(figures, std::move(level));
+  }
+  for (LevelFigures& level : figures.levels) format(figures, std::move(level));
   figures.levels = {};
   figures.drawLevel = {};  // draws from the file, which closes once the record is handed on
   if (!failure_.empty() && !figures.error) {
