@@ -46,6 +46,10 @@ TEST(HtmlText, EscapesMarkupAndReplacesWhatAPageCannotHold) {
       {"\xEF\xBF\xBE", fffd},  // the noncharacter U+FFFE
       {"\xEF\xB7\x90", fffd},  // U+FDD0
       {"\xEF\xBF\xBD", fffd},  // U+FFFD itself
+      // The bidirectional controls, which would reorder a name: U+202E, U+2066, U+200F, U+061C.
+      {"evil\xE2\x80\xAE" "daw.exe", "evil" + fffd + "daw.exe"},
+      {"a\xE2\x81\xA6" "b\xE2\x80\x8F" "c\xD8\x9C", "a" + fffd + "b" + fffd + "c" + fffd},
+      {"\xE2\x80\x8D\xE2\x80\xA9", "\xE2\x80\x8D\xE2\x80\xA9"},  // U+200D and U+2029 are no such controls
   };
   for (const Case& c : cases) EXPECT_EQ(htmlText(c.in), c.out) << c.in;
 }

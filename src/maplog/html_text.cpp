@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "maplog/safe_text.h"
+
 namespace maplog {
 namespace {
 
@@ -42,13 +44,15 @@ std::size_t sequenceAt(std::string_view s, std::size_t at, char32_t& cp) {
   return length;
 }
 
-// Characters that HTML calls parse errors and XML does not allow in text.
+// Characters that HTML calls parse errors and XML does not allow in text,
+// and the bidirectional controls, which would make a name shown on the page
+// read as another.
 bool allowedInPage(char32_t cp) {
   if (cp < 0x20) return cp == '\t' || cp == '\n' || cp == '\r';
   if (cp >= 0x7F && cp <= 0x9F) return false;
   if (cp >= 0xFDD0 && cp <= 0xFDEF) return false;
   if ((cp & 0xFFFEU) == 0xFFFEU) return false;
-  return true;
+  return !isBidiControl(cp);
 }
 
 }  // namespace

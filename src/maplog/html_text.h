@@ -10,7 +10,7 @@ namespace maplog {
 // Appends `bytes` to `out` with &, <, >, " and ' escaped. Each byte that does
 // not begin a valid UTF-8 sequence, and each character a page may not hold
 // (control characters but tab, line feed and carriage return; surrogates;
-// noncharacters), becomes U+FFFD, so paths and names of any bytes show as
+// noncharacters; the bidirectional controls), becomes U+FFFD, so paths and names of any bytes show as
 // text and never break the page.
 void appendHtmlText(std::string& out, std::string_view bytes);
 

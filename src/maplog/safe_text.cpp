@@ -48,34 +48,37 @@ char32_t codePoint(std::string_view sequence) {
   return point;
 }
 
-// Characters never shown as they are on a terminal: the C0 and C1 controls
-// and DEL, which a terminal acts on (ESC and the one-character CSI start
-// sequences that move the cursor, clear the screen or retitle the window),
-// and Unicode's bidirectional controls (marks, embeddings, overrides and
+// Unicode's bidirectional controls (marks, embeddings, overrides and
 // isolates), which reorder the text shown around them so that a name could
-// read as another.
+// read as another: on a terminal and on a page alike.
 struct CodePointRange {
   char32_t first;
   char32_t last;
 };
-constexpr CodePointRange kNotShown[] = {
-    {0x0000, 0x001F},  // C0 controls, ESC among them
-    {0x007F, 0x009F},  // DEL and the C1 controls
+constexpr CodePointRange kBidiControls[] = {
     {0x061C, 0x061C},  // ARABIC LETTER MARK
     {0x200E, 0x200F},  // LEFT-TO-RIGHT and RIGHT-TO-LEFT MARK
     {0x202A, 0x202E},  // embeddings, POP DIRECTIONAL FORMATTING, overrides
     {0x2066, 0x2069},  // isolates and POP DIRECTIONAL ISOLATE
 };
 
+// Characters never shown as they are on a terminal: the C0 and C1 controls
+// and DEL, which a terminal acts on (ESC and the one-character CSI start
+// sequences that move the cursor, clear the screen or retitle the window),
+// and the bidirectional controls.
 bool isShownAsQuestionMark(std::string_view sequence) {
   const char32_t point = codePoint(sequence);
-  for (const CodePointRange& range : kNotShown) {
+  return point <= 0x1F || (point >= 0x7F && point <= 0x9F) || isBidiControl(point);
+}
+
+}  // namespace
+
+bool isBidiControl(char32_t point) {
+  for (const CodePointRange& range : kBidiControls) {
     if (point >= range.first && point <= range.last) return true;
   }
   return false;
 }
-
-}  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {

@@ -23,6 +23,9 @@ void appendUtf8Mended(std::string& out, std::string_view bytes);
 // Returns the number of characters appended, for column alignment.
 std::size_t appendShownSafely(std::string& out, std::string_view bytes);
 
+// Whether the code point is one of those bidirectional controls.
+bool isBidiControl(char32_t point);
+
 // The exact bytes as lower-case hex, two digits a byte.
 std::string lowerHex(std::string_view bytes);
 
