@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "maplog/level_drawing.h"
@@ -36,10 +37,53 @@ void checkDrawnThings(const LevelFigures& level, bool groupsMultiplayer) {
   }
 }
 
+// What of the page could refer to something: its tags with the values of the
+// attributes that name a place (href, src and the like) and of style, and the
+// style and script elements' own text. The names a page shows (a path, a
+// lump's name, a UDMF namespace) are escaped text there, which may well read
+// "src=" or "//" and refer to nothing, so they are left out: a page's text
+// holds no '<' of its own and an attribute's value no '"'.
+std::string markupOf(std::string_view page) {
+  std::string markup;
+  std::size_t at = 0;
+  while ((at = page.find('<', at)) != std::string_view::npos) {
+    const std::size_t end = page.find('>', at);
+    if (end == std::string_view::npos) fail("a page with a tag cut short");
+    std::string_view tag = page.substr(at, end + 1 - at);
+    std::size_t from = 0;
+    std::size_t quote = 0;
+    while ((quote = tag.find('"', from)) != std::string_view::npos) {
+      const std::size_t close = tag.find('"', quote + 1);
+      if (close == std::string_view::npos) fail("a page with an attribute cut short");
+      const std::size_t nameStart = tag.find_last_of(" \t\n", quote) + 1;
+      const std::string_view name = tag.substr(nameStart, quote - nameStart);
+      const bool names = name == "href=" || name == "src=" || name == "xlink:href=" || name == "style=" ||
+                         name == "action=" || name == "poster=" || name == "data=" || name == "srcset=";
+      markup.append(tag.substr(from, quote - from));
+      markup.append(names ? tag.substr(quote, close + 1 - quote) : "\"\"");
+      from = close + 1;
+    }
+    markup.append(tag.substr(from));
+    at = end + 1;
+    for (std::string_view raw : {"<style", "<script"}) {
+      if (tag.substr(0, raw.size()) != raw) continue;
+      const std::size_t rawEnd = page.find(std::string("</") + std::string(raw.substr(1)), at);
+      if (rawEnd == std::string_view::npos) fail("a page with an element cut short", raw);
+      markup.append(page.substr(at, rawEnd - at));
+      at = rawEnd;
+    }
+  }
+  return markup;
+}
+
 void checkPage(const std::string& page) {
   if (!isValidUtf8(page)) fail("a page that is not UTF-8");
-  for (const char* outside : {"http:", "https:", "//", "src=", "url(", "@import"}) {
-    if (page.find(outside) != std::string::npos) fail("a page that refers outside itself", outside);
+  const std::string markup = markupOf(page);
+  for (const char* outside : {"http:", "https:", "//", "src=", "url(", "@import", "<link", "<iframe", "<img"}) {
+    if (markup.find(outside) != std::string::npos) fail("a page that refers outside itself", outside);
+  }
+  for (std::size_t at = 0; (at = markup.find("href=\"", at)) != std::string::npos; at += 6) {
+    if (markup.compare(at + 6, 1, "#") != 0) fail("a page with a link outside itself");
   }
   if (page.rfind("<!DOCTYPE html>", 0) != 0 || page.substr(page.size() - 15) != "</body></html>\n") {
     fail("a page cut short");
