@@ -32,9 +32,10 @@ std::int64_t nowNs() {
 // of those no more than the bound in memory (kRowBytesInMemory) a file.
 constexpr std::size_t kInputsPerReader = 8;
 
-SourceStat statOf(const Source& source, const std::vector<SourceRecord>& records) {
-  bool archive = source.kind == SourceKind::Archive;
-  for (const SourceRecord& record : records) archive = archive || record.figures.member.has_value();
+// A file is stored as an archive when it was taken as one or its first WAD
+// is a member (a file read by its bytes, whatever its name).
+SourceStat statOf(const Source& source, const SourceRecord* first) {
+  const bool archive = source.kind == SourceKind::Archive || (first != nullptr && first->figures.member.has_value());
   return {source.path, archive, source.size, source.mtimeNs};
 }
 
@@ -113,55 +114,66 @@ int runIndex(const IndexCommandLine& line) {
     return std::make_unique<StreamedRecords>(std::make_unique<CatalogueRowWriter>(multiplayer), buffers,
                                              rowBytesInMemory);
   };
-  std::vector<SourceRecord> records;  // the records of the input being handed on
-  const auto storeSource = [&](const Source& source) {
+  // Each WAD of a file is stored as it is handed on, inside the file's one
+  // transaction (an archive's members too, so that no more of them wait than
+  // the reading window holds); the file is marked complete at its end.
+  bool begun = false;  // whether the file being handed on is begun in the store
+  const auto storeRecord = [&](const Source& source, SourceRecord& record) {
+    if (!begun) store->beginSource(statOf(source, &record));
+    begun = true;
+    anyFailed = anyFailed || record.figures.error.has_value();
+    if (!record.spilled) {
+      store->storeFile(record.figures, record.bytes);
+    } else {
+      SpilledBytes& spilled = *record.spilled;
+      const std::optional<std::string> error =
+          store->storeFile(record.figures, record.bytes,
+                           [&spilled](const std::function<bool(std::string_view)>& piece, std::string& error) {
+                             return spilled.drain(piece, error);
+                           });
+      if (error) {
+        anyFailed = true;
+        writeStandardError(errorLine(record.figures.path, record.figures.member, *error));
+      }
+      record.spilled.reset();
+    }
+  };
+  const auto endSource = [&](const Source& source) {
     if (source.kind == SourceKind::Failed) {
-      // Nothing on disk to keep figures of (a missing path, an
-      // unreadable folder): what was stored under it stays
-      // until it is gone.
+      // Nothing on disk to keep figures of (a missing path, an unreadable
+      // folder): what was stored under it stays until it is gone.
       store->countFailure();
       anyFailed = true;
       return;
     }
-    store->beginSource(statOf(source, records));
-    for (SourceRecord& record : records) {
-      anyFailed = anyFailed || record.figures.error.has_value();
-      if (!record.spilled) {
-        store->storeFile(record.figures, record.bytes);
-      } else {
-        SpilledBytes& spilled = *record.spilled;
-        const std::optional<std::string> error =
-            store->storeFile(record.figures, record.bytes,
-                             [&spilled](const std::function<bool(std::string_view)>& piece, std::string& error) {
-                               return spilled.drain(piece, error);
-                             });
-        if (error) {
-          anyFailed = true;
-          writeStandardError(errorLine(record.figures.path, record.figures.member, *error));
-        }
-        record.spilled.reset();
-      }
-      buffers.give(std::move(record.bytes));
-    }
+    if (!begun) store->beginSource(statOf(source, nullptr));
     store->endSource();
   };
   readSources(
       toRead, request, readers, line.input.quiet, rowsOnReaders,
       [&](std::size_t, SourceRecord&& record) {
         if (catalogueFailure) return false;
-        records.push_back(std::move(record));
-        return true;
+        const Source& source = toStore.front();
+        if (source.kind != SourceKind::Failed) {
+          try {
+            storeRecord(source, record);
+          } catch (const CatalogueError& e) {
+            catalogueFailure = e.what();
+          }
+        }
+        buffers.give(std::move(record.bytes));
+        return !catalogueFailure;
       },
       [&](std::size_t) {
         const Source source = std::move(toStore.front());
         toStore.pop_front();
         if (catalogueFailure) return false;
         try {
-          storeSource(source);
+          endSource(source);
         } catch (const CatalogueError& e) {
           catalogueFailure = e.what();
         }
-        records.clear();
+        begun = false;
         return !catalogueFailure;
       },
       kInputsPerReader);
