@@ -108,6 +108,11 @@ LevelDrawing drawLevel(const LevelLumps& lumps);
 class LevelDrawingBuilder {
  public:
   LevelDrawingBuilder(LevelFormat format, bool hasVertexes);
+  // Room for the records of SIDEDEFS, VERTEXES and LINEDEFS lumps of these
+  // counts, taken before their first pieces: a lump given in pieces would
+  // otherwise move what is kept of it to larger room, fresh memory each
+  // time, as its pieces come.
+  void reserve(std::size_t sides, std::size_t vertexes, std::size_t lines);
   void sectors(std::span<const std::uint8_t> bytes);
   void sidedefs(std::span<const std::uint8_t> bytes);
   void vertexes(std::span<const std::uint8_t> bytes);
