@@ -116,7 +116,7 @@ LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format, bool hasVertexes)
     : format_(format), hasVertexes_(hasVertexes) {}
 
 void LevelDrawingBuilder::reserve(std::size_t sides, std::size_t vertexes, std::size_t lines) {
-  sideMarks_.reserve(sides);
+  if (anySectorMarks_) sideMarks_.reserve(sides);
   drawing_.vertexes.reserve(vertexes);
   drawing_.lines.reserve(lines);
 }
