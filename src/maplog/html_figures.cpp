@@ -1,9 +1,12 @@
 #include "maplog/html_figures.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "analysis/derived_figures.h"
+#include "analysis/thing_table.h"
 #include "maplog/figure_fields.h"
 #include "maplog/html_numbers.h"
 #include "maplog/html_text.h"
@@ -111,21 +114,40 @@ namespace {
 
 // The counts table's fixed text, made once: its head, and before each
 // column's numbers its section's heading row (where a section starts) and
-// its own heading; and the most bytes one body can take.
+// its own heading.
 struct CountsTablePieces {
   std::string head;
   std::array<std::string, kColumnCount> rowHeads;
-  std::size_t maxBodyBytes = 0;
 };
 
 constexpr std::string_view kCellOpen = "<td>";
 constexpr std::string_view kCellClose = "</td>";
 constexpr std::string_view kNoGroupCell = "<td>-</td>";
 constexpr std::string_view kRowEnd = "</tr>";
+constexpr std::string_view kSectionRowOpen = "<tr><th colspan=\"4\">";
+constexpr std::string_view kSectionRowClose = "</th></tr>";
+constexpr std::string_view kRowHeadOpen = "<tr><th>";
+constexpr std::string_view kRowHeadClose = "</th>";
+constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters", "weapons and ammunition",
+                                                        "other things"};
+
+// The most bytes one body can take, every row counted as if a section's
+// heading came before it and its name were the longest: a body is made on
+// the stack in this room, where room made in the page's bytes is filled
+// (zeroed) first, some 8 KB for each of a page's bodies.
+constexpr std::size_t countsBodyRoom() {
+  std::size_t longestSection = 0;
+  for (std::string_view name : kSectionNames) longestSection = std::max(longestSection, name.size());
+  std::size_t longestColumn = 0;
+  for (const ThingColumn& column : kThingColumns) longestColumn = std::max(longestColumn, column.name.size());
+  constexpr std::size_t kMaxCellBytes = kCellOpen.size() + kMaxDecimalBytes + kCellClose.size();
+  const std::size_t row = kSectionRowOpen.size() + longestSection + kSectionRowClose.size() + kRowHeadOpen.size() +
+                          longestColumn + kRowHeadClose.size() + kGroups.size() * kMaxCellBytes + kRowEnd.size();
+  return std::string_view("<tbody data-mp=\"0\">").size() + kColumnCount * row + std::string_view("</tbody>").size();
+}
+constexpr std::size_t kCountsBodyRoom = countsBodyRoom();
 
 CountsTablePieces countsTablePieces() {
-  static constexpr std::array<std::string_view, 4> kSectionNames{"player starts", "monsters", "weapons and ammunition",
-                                                                 "other things"};
   CountsTablePieces pieces;
   pieces.head = "<table class=\"cn\"><thead><tr><th>thing</th>";
   for (Group g : kGroups) {
@@ -134,21 +156,18 @@ CountsTablePieces countsTablePieces() {
     pieces.head += "</th>";
   }
   pieces.head += "</tr></thead>";
-  constexpr std::size_t kMaxCellBytes = kCellOpen.size() + kMaxDecimalBytes + kCellClose.size();
-  pieces.maxBodyBytes = std::string_view("<tbody data-mp=\"0\">").size() + std::string_view("</tbody>").size();
   for (int s = 0; s < 4; ++s) {
     const ColumnRange range = sectionColumns(static_cast<Section>(s));
     for (int c = range.first; c < range.first + range.count; ++c) {
       std::string& head = pieces.rowHeads[static_cast<std::size_t>(c)];
       if (c == range.first) {
-        head += "<tr><th colspan=\"4\">";
+        head += kSectionRowOpen;
         head += kSectionNames[static_cast<std::size_t>(s)];
-        head += "</th></tr>";
+        head += kSectionRowClose;
       }
-      head += "<tr><th>";
+      head += kRowHeadOpen;
       head += kThingColumns[static_cast<std::size_t>(c)].name;
-      head += "</th>";
-      pieces.maxBodyBytes += head.size() + kGroups.size() * kMaxCellBytes + kRowEnd.size();
+      head += kRowHeadClose;
     }
   }
   return pieces;
@@ -164,11 +183,10 @@ void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsM
   for (bool multiplayer : {false, true}) {
     std::array<const GroupFigures*, 3> groups{};
     for (Group g : kGroups) groups[static_cast<std::size_t>(g)] = findGroup(level, g, multiplayer, groupsMultiplayer);
-    // The body written in place in room made for its longest text, then cut
-    // to what it took: some 180 numbers with no append of their own.
-    const std::size_t start = out.size();
-    out.resize(start + pieces.maxBodyBytes);
-    char* const first = out.data() + start;
+    // The body written in place in room for its longest text, then appended
+    // whole: some 180 numbers with no append of their own.
+    std::array<char, kCountsBodyRoom> room;  // left unfilled: only what is written is appended
+    char* const first = room.data();
     char* at = put(first, multiplayer ? "<tbody data-mp=\"1\">" : "<tbody data-mp=\"0\">");
     for (int s = 0; s < 4; ++s) {
       const ColumnRange range = sectionColumns(static_cast<Section>(s));
@@ -186,7 +204,7 @@ void appendCountsTable(std::string& out, const LevelFigures& level, bool groupsM
       }
     }
     at = put(at, "</tbody>");
-    out.resize(start + static_cast<std::size_t>(at - first));
+    out.append(first, static_cast<std::size_t>(at - first));
   }
   out += "</table>";
 }

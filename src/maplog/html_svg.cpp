@@ -134,11 +134,11 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   // a line names: the node builder's vertexes, which no line names, come
   // after the lines' own.
   std::array<std::size_t, kLinePathIndexes> linesByIndex{};
-  std::size_t placed = 0;
-  for (const DrawnLine& l : lines) {
-    ++linesByIndex[linePathIndex(l)];
-    placed = std::max(placed, std::size_t{std::max(l.v1, l.v2)} + 1);
-  }
+  for (const DrawnLine& l : lines) ++linesByIndex[linePathIndex(l)];
+  // Apart from the counts, so that the compiler can take many lines a step.
+  std::uint16_t lastNamed = 0;
+  for (const DrawnLine& l : lines) lastNamed = std::max({lastNamed, l.v1, l.v2});
+  const std::size_t placed = lines.empty() ? 0 : std::size_t{lastNamed} + 1;
   std::array<std::size_t, kPathCount> counts{};
   for (std::size_t i = 0; i < kLinePathIndexes; ++i) {
     for (unsigned bits = kLinePaths[i]; bits != 0; bits &= bits - 1)

@@ -115,6 +115,12 @@ ThingKind thingKindOf(Column column) { return kThingKinds[static_cast<std::size_
 LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format, bool hasVertexes)
     : format_(format), hasVertexes_(hasVertexes) {}
 
+void LevelDrawingBuilder::reserve(std::size_t sides, std::size_t vertexes, std::size_t lines) {
+  if (anySectorMarks_) sideMarks_.reserve(sides);
+  drawing_.vertexes.reserve(vertexes);
+  drawing_.lines.reserve(lines);
+}
+
 void LevelDrawingBuilder::sectors(std::span<const std::uint8_t> bytes) {
   // Counted as the decoders count a part record.
   using R = SectorRecord;
@@ -194,7 +200,9 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
   static const std::array<LineClass, 512> classes = lineClasses();
   std::vector<DrawnLine>& lines = drawing_.lines;
-  lines.reserve(lines.size() + lineCount);
+  if (lines.capacity() < lines.size() + lineCount) {
+    lines.reserve(std::max(lines.size() + lineCount, 2 * lines.capacity()));
+  }
   for (std::size_t i = 0; i < lineCount; ++i) {
     const std::uint8_t* r = bytes.data() + i * L::kSize;
     const std::uint16_t v1 = readU16(r + L::kStartVertex);

@@ -108,6 +108,15 @@ LevelDrawing drawLevel(const LevelLumps& lumps);
 class LevelDrawingBuilder {
  public:
   LevelDrawingBuilder(LevelFormat format, bool hasVertexes);
+  // Room for the records of SIDEDEFS, VERTEXES and LINEDEFS lumps of these
+  // counts, taken (after SECTORS) before their first pieces: a lump given in
+  // pieces would otherwise move what is kept of it to larger room, fresh
+  // memory each time, as its pieces come.
+  void reserve(std::size_t sides, std::size_t vertexes, std::size_t lines);
+  // Whether SIDEDEFS are looked at, once SECTORS are given: only when some
+  // sector marks its lines (a secret, a damaging floor), so a level with
+  // none need not read them.
+  bool takesSidedefs() const { return anySectorMarks_; }
   void sectors(std::span<const std::uint8_t> bytes);
   void sidedefs(std::span<const std::uint8_t> bytes);
   void vertexes(std::span<const std::uint8_t> bytes);

@@ -112,8 +112,17 @@ std::shared_ptr<const LevelDrawing> readLevelDrawing(const ReadOnlyFile& file, s
     if (entry == nullptr) return;
     readInPieces(file, entry->lump, buffers, [&](std::span<const std::uint8_t> piece) { (builder.*step)(piece); });
   };
+  // The records each lump holds within the file (none for a lump missing).
+  const auto records = [&file](const DirEntry* entry, std::size_t recordSize) -> std::size_t {
+    if (entry == nullptr) return 0;
+    const LumpExtent inside = lumpExtent(entry->lump, file.length());
+    return static_cast<std::size_t>(inside.end - inside.begin) / recordSize;
+  };
   read(sectors, &LevelDrawingBuilder::sectors);
-  read(sidedefs, &LevelDrawingBuilder::sidedefs);
+  builder.reserve(records(sidedefs, SidedefRecord::kSize), records(vertexes, VertexRecord::kSize),
+                  records(linedefs, LinedefRecord::kSize));
+  // Most of the bytes a drawing reads, left unread where no sector marks a line.
+  if (builder.takesSidedefs()) read(sidedefs, &LevelDrawingBuilder::sidedefs);
   read(vertexes, &LevelDrawingBuilder::vertexes);
   read(linedefs, &LevelDrawingBuilder::linedefs);
   for (const DirEntry* entry : lumps.things) read(entry, &LevelDrawingBuilder::things);
