@@ -20,7 +20,10 @@ constexpr std::int64_t kEntrySize = 16;
 constexpr std::size_t kEntryLumpOffset = 0;
 constexpr std::size_t kEntryLumpSize = 4;
 constexpr std::size_t kEntryName = 8;  // 8 bytes, padded with NUL bytes
-constexpr std::size_t kEntriesPerRead = 4096;
+// The directory is read this many entries (8 KiB) at a time: a few more read
+// calls on a large directory cost less than the fresh pages a read of all of
+// it would fill.
+constexpr std::size_t kEntriesPerRead = 512;
 
 // The decimal number that a piece of text begins with, after leading blanks;
 // 0 when it does not begin with a digit.
