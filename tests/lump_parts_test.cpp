@@ -27,7 +27,8 @@ namespace maplog::test {
 namespace {
 
 constexpr std::size_t kRecord = 10;
-constexpr std::size_t kChunk = kRecord * 8192;  // the reader's chunk for 10-byte records
+constexpr std::size_t kSpan = kRecord * 8192;   // the reader's parts start at multiples of this
+constexpr std::size_t kChunk = kRecord * 2048;  // the reader's chunk (one read) for 10-byte records
 
 // What each part's consumer was given, chunk by chunk.
 struct PartLog {
@@ -70,7 +71,7 @@ class LumpParts : public ::testing::Test {
 };
 
 TEST_F(LumpParts, PartsTogetherHandOverTheLumpInTheSameChunks) {
-  const std::size_t size = 40 * kChunk + 25;  // a trailing partial chunk and record
+  const std::size_t size = 40 * kSpan + 25;  // a trailing partial chunk and record
   auto file = ReadOnlyFile::open(writeLumpFile(size));
   ASSERT_TRUE(file);
   std::array<PartLog, kMaxLumpParts> logs;
@@ -94,13 +95,13 @@ TEST_F(LumpParts, PartsTogetherHandOverTheLumpInTheSameChunks) {
   }
   EXPECT_TRUE(all == lumpBytes_);
   // Every chunk is a whole chunk but the very last, as in a single reading.
-  ASSERT_EQ(chunkSizes.size(), 41U);
+  ASSERT_EQ(chunkSizes.size(), 40 * kSpan / kChunk + 1);
   for (std::size_t i = 0; i + 1 < chunkSizes.size(); ++i) EXPECT_EQ(chunkSizes[i], kChunk) << "chunk " << i;
   EXPECT_EQ(chunkSizes.back(), 25U);
 }
 
 TEST_F(LumpParts, ASmallLumpIsOnePartOnTheCallingThread) {
-  const std::size_t size = 6 * kChunk + 3;  // seven chunks, the last one short
+  const std::size_t size = 6 * kSpan + 3;  // seven spans, the last one short: too few to split
   auto file = ReadOnlyFile::open(writeLumpFile(size));
   ASSERT_TRUE(file);
   std::array<PartLog, kMaxLumpParts> logs;
@@ -114,8 +115,8 @@ TEST_F(LumpParts, ASmallLumpIsOnePartOnTheCallingThread) {
 // before the cut count, the cut part counts up to the cut, and nothing later
 // does, whatever the later parts were handed.
 TEST_F(LumpParts, AReadEndingShortStopsTheCountingThere) {
-  const std::size_t size = 40 * kChunk;
-  for (const std::size_t cutAt : {std::size_t{0}, kChunk + 5, 39 * kChunk + 1}) {
+  const std::size_t size = 40 * kSpan;
+  for (const std::size_t cutAt : {std::size_t{0}, kSpan + 5, 39 * kSpan + 1}) {
     const std::string path = writeLumpFile(size);
     auto file = ReadOnlyFile::open(path);
     ASSERT_TRUE(file);
@@ -134,7 +135,7 @@ TEST_F(LumpParts, AReadEndingShortStopsTheCountingThere) {
 }
 
 TEST_F(LumpParts, AConsumerFailingInALaterPartLeavesThroughTheCall) {
-  const std::size_t size = 40 * kChunk;
+  const std::size_t size = 40 * kSpan;
   auto file = ReadOnlyFile::open(writeLumpFile(size));
   ASSERT_TRUE(file);
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
@@ -170,7 +171,7 @@ TEST(LumpPartBudgetTest, PartsAreTheProcessorsPerFileBeingRead) {
 
 // A lump given fewer consumers than it has parts to spare is read in no more parts.
 TEST_F(LumpParts, NoMorePartsThanConsumers) {
-  const std::size_t size = 40 * kChunk;
+  const std::size_t size = 40 * kSpan;
   auto file = ReadOnlyFile::open(writeLumpFile(size));
   ASSERT_TRUE(file);
   PartLog log;

@@ -1,5 +1,6 @@
 #include "maplog/figures_collector.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,33 @@ std::string_view nameUpToNul(const DirEntry& entry) {
   return {entry.name.data(), size};
 }
 
+constexpr std::string_view kBehavior = "BEHAVIOR";
+constexpr std::string_view kTextmap = "TEXTMAP";
+
+// The first two letters, as one number, of the names levelEntry looks at
+// but an episode marker's: a map marker's, the walk's lumps', BEHAVIOR's and
+// TEXTMAP's.
+constexpr std::uint16_t firstTwo(std::string_view name) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(name[0]) | static_cast<unsigned char>(name[1]) << 8);
+}
+constexpr std::array<std::uint16_t, kLumpPatterns.size() + 3> kLevelEntryStarts = [] {
+  std::array<std::uint16_t, kLumpPatterns.size() + 3> starts{firstTwo("MAP"), firstTwo(kBehavior), firstTwo(kTextmap)};
+  for (std::size_t i = 0; i < kLumpPatterns.size(); ++i) starts[3 + i] = firstTwo(kLumpPatterns[i].prefix);
+  return starts;
+}();
+
+// Whether an entry's name may be one levelEntry looks at: most of a
+// directory's entries are told apart by their first two letters (an
+// episode marker, E<digit>M<digit>, by its first and third).
+bool startsAsLevelEntry(const std::array<char, 8>& name) {
+  if (name[0] == 'E') return name[2] == 'M';
+  const std::uint16_t start = firstTwo({name.data(), 2});
+  for (std::uint16_t each : kLevelEntryStarts) {
+    if (start == each) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isLevelMarker(std::string_view name) {
@@ -38,9 +66,16 @@ std::string entryName(const DirEntry& entry) { return std::string(nameUpToNul(en
 
 bool FiguresCollector::entryRead(const DirEntry& entry) {
   ++out_.lumps;
+  // Only a name that starts as a marker's or one of the lumps levelEntry
+  // looks for does can end a level, change the identity or be kept for
+  // another format's count: the rest of the directory goes by on its first
+  // letters, unless a drawing keeps every entry.
+  if (request_.draw || startsAsLevelEntry(entry.name)) levelEntry(entry);
+  return true;
+}
+
+void FiguresCollector::levelEntry(const DirEntry& entry) {
   const std::string_view name = nameUpToNul(entry);
-  // Only a name that starts as a marker's can end a level or change the
-  // identity; the rest of the directory goes by without a call.
   if (name.starts_with('E') || name.starts_with('M')) markerLikeEntry(entry, name);
   // A drawing reads the level's own entries, every one; without it only the
   // lumps another format's count reads are kept, in a list used again level
@@ -50,9 +85,8 @@ bool FiguresCollector::entryRead(const DirEntry& entry) {
   } else if (isOtherFormatLump(name)) {
     formatEntries_.push_back(entry);
   }
-  if (name == "BEHAVIOR") behavior_ = holdsLevelLump_ = true;
-  if (name == "TEXTMAP") textmap_ = holdsLevelLump_ = true;
-  return true;
+  if (name == kBehavior) behavior_ = holdsLevelLump_ = true;
+  if (name == kTextmap) textmap_ = holdsLevelLump_ = true;
 }
 
 void FiguresCollector::markerLikeEntry(const DirEntry& entry, std::string_view name) {

@@ -53,6 +53,9 @@ class FiguresCollector : public TallyHandlers {
   bool sectors(const SectorTally& tally) override;
   bool reject(std::int32_t size) override;
   LumpCounter* lumpCounter() override { return &lumps_; }
+  // An entry whose name starts with one of the letters entryRead looks for,
+  // or any entry when a drawing is asked for.
+  [[gnu::noinline]] void levelEntry(const DirEntry& entry);
   // An entry whose name starts with E or M: a level marker closes the level
   // before it and opens its own; the identity takes what the name holds.
   [[gnu::noinline]] void markerLikeEntry(const DirEntry& entry, std::string_view name);

@@ -12,12 +12,26 @@
 namespace maplog {
 namespace {
 
-constexpr std::size_t kRecordsPerChunk = 8192;
-// A thread costs about what reading and counting a chunk or two does, so a
-// lump is split only when it has many chunks, into parts of several each.
-constexpr std::size_t kChunksToSplit = 8;
-constexpr std::size_t kChunksPerPart = 4;
+// A lump is split into parts at multiples of this many records (a span).
+constexpr std::size_t kRecordsPerSpan = 8192;
+// A thread costs about what reading and counting a span or two does, so a
+// lump is split only when it has many spans, into parts of several each.
+constexpr std::size_t kSpansToSplit = 8;
+constexpr std::size_t kSpansPerPart = 4;
 constexpr std::size_t kPageSize = 4096;
+// A lump's records are read at most this many bytes at a time, one chunk a
+// read: a lump's buffer is touched afresh only as far as one read goes (a
+// page touched for the first time costs some times what another read call
+// does), and each chunk is counted while it is in the cache.
+constexpr std::size_t kReadBytes = std::size_t{32} << 10;
+
+// The records of one chunk: a span halved until they fit in kReadBytes, so
+// that every part starts where a single reading's chunk would.
+std::size_t recordsPerChunk(std::size_t recordSize) {
+  std::size_t records = kRecordsPerSpan;
+  while (records > 1 && records * recordSize > kReadBytes) records /= 2;
+  return records;
+}
 
 }  // namespace
 
@@ -76,23 +90,24 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
                             std::span<const ChunkConsumer> consumers) {
   if (consumers.empty()) return 0;
   const LumpExtent inside = lumpExtent(lump, file.length());
-  const std::size_t chunkSize = recordSize * kRecordsPerChunk;
-  const auto chunks =
-      static_cast<std::size_t>(inside.end - inside.begin + static_cast<std::int64_t>(chunkSize) - 1) / chunkSize;
+  const std::size_t spanSize = recordSize * kRecordsPerSpan;
+  const std::size_t chunkSize = recordSize * recordsPerChunk(recordSize);
+  const auto spans =
+      static_cast<std::size_t>(inside.end - inside.begin + static_cast<std::int64_t>(spanSize) - 1) / spanSize;
   // More parts than processors would only take turns on them.
   const std::size_t parts =
-      chunks < kChunksToSplit
+      spans < kSpansToSplit
           ? 1
-          : std::min({consumers.size(), chunks / kChunksPerPart, std::size_t{std::thread::hardware_concurrency()}});
+          : std::min({consumers.size(), spans / kSpansPerPart, std::size_t{std::thread::hardware_concurrency()}});
   if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
     PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
     return 1;
   }
 
-  // Part p covers chunks [p * chunks / parts, (p + 1) * chunks / parts).
+  // Part p covers spans [p * spans / parts, (p + 1) * spans / parts).
   const auto partStart = [&](std::size_t p) {
-    return std::min(inside.end, inside.begin + static_cast<std::int64_t>(p * chunks / parts * chunkSize));
+    return std::min(inside.end, inside.begin + static_cast<std::int64_t>(p * spans / parts * spanSize));
   };
   // Every part's buffer is made here, so no other thread needs a heap of its own.
   struct Part {

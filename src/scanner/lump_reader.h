@@ -103,10 +103,11 @@ inline std::size_t lumpPartsAllowed(const LumpPartBudget* budget) {
 }
 
 // Hands the lump's bytes that lie inside the file to the consumers, in chunks
-// that each hold a whole number of records but the last; memory stays bounded
-// by the chunks whatever the lump's size. A short read (a read error, or the
-// file shrinking under the reader) ends the lump after its bytes are handed
-// over. The chunks are split at chunk boundaries into up to
+// (one read each, of some tens of kilobytes) that each hold a whole number of
+// records but the last; memory stays bounded by the chunks whatever the
+// lump's size. A short read (a read error, or the file shrinking under the
+// reader) ends the lump after its bytes are handed over. The chunks are split
+// at boundaries of 8,192 records, each a chunk boundary too, into up to
 // `consumers.size()` parts of about equal length, each handed to its own
 // consumer: part 0 on the calling thread, every other part on a thread of its
 // own at the same time, so on a huge level the reads and the counting take a

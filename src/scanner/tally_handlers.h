@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "analysis/level_tally.h"
 #include "scanner/lump_reader.h"
@@ -42,10 +44,27 @@ class LumpCounter {
 
 // The counts of a lump's parts (see readLumpInParts) for a LumpCounter: a
 // part is cleared at its first chunk, so a lump read in one part clears one,
-// and the parts that count are added up in order.
+// and the parts that count are added up in order. A part is made (all zero)
+// the first time a lump comes to it: the room of parts no lump comes to,
+// some kilobytes each, is never touched (a file of small lumps uses part 0
+// alone, and its counter lives on the reading thread's stack).
 template <typename Part>
 class LumpParts {
+  static_assert(std::is_trivially_destructible_v<Part>);
+
  public:
+  LumpParts() = default;
+  LumpParts(const LumpParts& other) { *this = other; }
+  LumpParts& operator=(const LumpParts& other) {
+    if (this == &other) return *this;
+    for (std::size_t p = 0; p < kMaxLumpParts; ++p) {
+      if (other.made_[p]) ::new (static_cast<void*>(room_[p].bytes)) Part(other.part(p));
+    }
+    made_ = other.made_;
+    begun_ = other.begun_;
+    return *this;
+  }
+
   // A lump begins: no part holds anything of it yet.
   void begin() { begun_.fill(false); }
 
@@ -53,22 +72,34 @@ class LumpParts {
   template <typename Clear>
   Part& at(std::size_t p, Clear clear) {
     if (!begun_[p]) {
-      clear(parts_[p]);
+      if (!made_[p]) {
+        ::new (static_cast<void*>(room_[p].bytes)) Part{};
+        made_[p] = true;
+      }
+      clear(part(p));
       begun_[p] = true;
     }
-    return parts_[p];
+    return part(p);
   }
 
   // `add` of each of the first `partsCounted` parts that a chunk came to, in order.
   template <typename Add>
   void eachCounted(std::size_t partsCounted, Add add) const {
     for (std::size_t p = 0; p < partsCounted; ++p) {
-      if (begun_[p]) add(parts_[p]);
+      if (begun_[p]) add(part(p));
     }
   }
 
  private:
-  std::array<Part, kMaxLumpParts> parts_{};
+  struct Room {
+    alignas(Part) std::byte bytes[sizeof(Part)];
+  };
+
+  Part& part(std::size_t p) { return *std::launder(reinterpret_cast<Part*>(room_[p].bytes)); }
+  const Part& part(std::size_t p) const { return *std::launder(reinterpret_cast<const Part*>(room_[p].bytes)); }
+
+  std::array<Room, kMaxLumpParts> room_;  // left unset: each part is made at its first use
+  std::array<bool, kMaxLumpParts> made_{};
   std::array<bool, kMaxLumpParts> begun_{};
 };
 

@@ -1,6 +1,7 @@
 #include "scanner/wad_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -19,7 +20,10 @@ constexpr std::int64_t kEntrySize = 16;
 constexpr std::size_t kEntryLumpOffset = 0;
 constexpr std::size_t kEntryLumpSize = 4;
 constexpr std::size_t kEntryName = 8;  // 8 bytes, padded with NUL bytes
-constexpr std::size_t kEntriesPerRead = 4096;
+// The directory is read this many entries (8 KiB) at a time: a few more read
+// calls on a large directory cost less than the fresh pages a read of all of
+// it would fill.
+constexpr std::size_t kEntriesPerRead = 512;
 
 // The decimal number that a piece of text begins with, after leading blanks;
 // 0 when it does not begin with a digit.
@@ -73,13 +77,25 @@ DirEntry decodeEntry(const std::uint8_t* bytes) {
   return entry;
 }
 
+// The first letters of the lump patterns' prefixes: most of a directory's
+// entries are told apart from every pattern by theirs alone.
+constexpr std::array<bool, 256> kPatternFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const LumpPattern& pattern : kLumpPatterns) letters[static_cast<unsigned char>(pattern.prefix[0])] = true;
+  return letters;
+}();
+
 // Marker parse, lump tests and the two offers of one finished entry.
 bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& handlers, FileState& state) {
   if (!handlers.entryRead(entry)) return false;
-  applyLevelMarker(entry.nameView(), state.level);
-  for (const LumpPattern& pattern : kLumpPatterns) {
-    if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
-    if (!handlers.lump(pattern.kind, entry, file, state)) return false;
+  // Only a name that starts as a marker's or a pattern's goes on to the tests.
+  const char first = entry.name[0];
+  if (first == 'E' || first == 'M') applyLevelMarker(entry.nameView(), state.level);
+  if (kPatternFirstLetters[static_cast<unsigned char>(first)]) {
+    for (const LumpPattern& pattern : kLumpPatterns) {
+      if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
+      if (!handlers.lump(pattern.kind, entry, file, state)) return false;
+    }
   }
   return handlers.entryDone(entry);
 }
