@@ -7,6 +7,7 @@
 // makes (an archive of thousands of members).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,6 +24,46 @@ namespace maplog {
 
 // Pieces a job that is not first may hold before it waits for its turn.
 inline constexpr std::size_t kPiecesAhead = 4;
+
+// Times a thread tries the run's lock before it sleeps on it (each try and
+// pause some tens of nanoseconds).
+inline constexpr int kLockTries = 200;
+// How long the calling thread watches for the first job's next piece before
+// it sleeps.
+inline constexpr std::chrono::microseconds kWatchTime{200};
+
+// A hint to the processor that this thread is spinning.
+inline void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until `ready` holds or about kWatchTime has passed.
+template <typename Ready>
+void watchFor(const Ready& ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatchTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return;
+      pauseBriefly();
+    }
+    if (std::chrono::steady_clock::now() >= until) return;
+  }
+}
+
+// Takes the run's lock, held by any thread only for a few steps at a time:
+// tried for a moment before sleeping on it, since a sleep and the wake-up
+// from it take longer than the wait they save.
+inline void takeSoon(std::unique_lock<std::mutex>& lock) {
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    if (lock.try_lock()) return;
+    pauseBriefly();
+  }
+  lock.lock();
+}
 
 // next() runs on the calling thread and gives the jobs' inputs in job order,
 // none after the last; it is asked for one only while fewer than `window`
@@ -56,6 +97,9 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   // wakes one worker for the one job it makes: with a single one every piece
   // of every job woke every thread, and all but one went back to sleep.
   std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
+  // Counts what would wake the calling thread, so that it can watch for it
+  // for a moment without the lock before it sleeps.
+  std::atomic<std::size_t> handedOn{0};
   std::condition_variable room;         // a worker: an input waits (or every one is found, or the run stops)
   std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
@@ -76,14 +120,18 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
-        std::unique_lock emitLock(mutex);
+        std::unique_lock emitLock(mutex, std::defer_lock);
+        takeSoon(emitLock);
         // The first job never waits here: its pieces are taken as they come.
         turn.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;
         slot.pieces.push_back(std::move(piece));
         const bool first = job == nextDelivery;
         emitLock.unlock();
-        if (first) deliverable.notify_one();
+        if (first) {
+          handedOn.fetch_add(1, std::memory_order_release);
+          deliverable.notify_one();
+        }
         return true;
       };
       std::exception_ptr failure;
@@ -92,10 +140,15 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       } catch (...) {
         failure = std::current_exception();
       }
-      lock.lock();
+      takeSoon(lock);
       slot.done = true;
       slot.failure = failure;
-      if (job == nextDelivery) deliverable.notify_one();
+      if (job != nextDelivery) continue;
+      // Woken with the lock let go, the calling thread need not wait for it.
+      lock.unlock();
+      handedOn.fetch_add(1, std::memory_order_release);
+      deliverable.notify_one();
+      takeSoon(lock);
     }
   };
   // Threads start as inputs are found: no more of them than inputs.
@@ -105,17 +158,31 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex);
+    // The calling thread hands every job on: it is the run's one serial
+    // path, so what it does with the lock costs the run the most. A worker
+    // woken while this thread still holds the lock would only wait for it
+    // again (and have to be woken twice), so the wakes for the inputs found
+    // wait until it is let go.
+    std::size_t wakes = 0;
+    const auto wakeWorkers = [&] {
+      for (; wakes > 0; --wakes) room.notify_one();
+    };
+    const auto release = [&] {
+      lock.unlock();
+      wakeWorkers();
+    };
+    const auto take = [&] { takeSoon(lock); };
     for (;;) {
       // The window kept full: the next inputs found while the first ones are read.
       while (!stopping && !allFound && found < nextDelivery + window) {
-        lock.unlock();
+        release();
         std::optional<Input> input;
         try {
           input = next();
         } catch (...) {
           failure = std::current_exception();
         }
-        lock.lock();
+        take();
         if (failure) {
           stopping = true;
           break;
@@ -126,7 +193,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         } else {
           waiting.emplace_back(found++, std::move(*input));
           if (pool.size() < threads) pool.emplace_back(worker);
-          room.notify_one();  // one job may start
+          ++wakes;  // one job may start, once the lock is let go
         }
       }
       // Nothing waits to be handed on once every input found is.
@@ -135,14 +202,14 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       if (!slot.pieces.empty()) {
         Piece piece = std::move(slot.pieces.front());
         slot.pieces.pop_front();  // the first job's pieces never wait for room: nothing to wake
-        lock.unlock();
+        release();
         bool goOn = false;
         try {
           goOn = deliver(nextDelivery, std::move(piece));
         } catch (...) {
           failure = std::current_exception();
         }
-        lock.lock();
+        take();
         if (!goOn) stopping = true;
         continue;
       }
@@ -155,17 +222,24 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         slot = Slot{};
         const std::size_t index = nextDelivery++;
         turn.notify_all();  // the next job may hand on its pieces (no system call when none waits)
-        lock.unlock();
+        release();
         bool goOn = false;
         try {
           goOn = finished(index);
         } catch (...) {
           failure = std::current_exception();
         }
-        lock.lock();
+        take();
         if (!goOn) stopping = true;
         continue;
       }
+      // The first job is read on: watched for a moment before this thread
+      // sleeps, since waking it may take longer than the job has left.
+      const std::size_t seen = handedOn.load(std::memory_order_acquire);
+      release();
+      watchFor([&] { return handedOn.load(std::memory_order_acquire) != seen; });
+      take();
+      if (!slot.pieces.empty() || slot.done) continue;
       if (!deliverable.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
         lock.unlock();
         idle();
