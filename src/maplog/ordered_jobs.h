@@ -7,7 +7,6 @@
 // makes (an archive of thousands of members).
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -28,9 +27,6 @@ inline constexpr std::size_t kPiecesAhead = 4;
 // Times a thread tries the run's lock before it sleeps on it (each try and
 // pause some tens of nanoseconds).
 inline constexpr int kLockTries = 200;
-// How long the calling thread watches for the first job's next piece before
-// it sleeps.
-inline constexpr std::chrono::microseconds kWatchTime{200};
 
 // A hint to the processor that this thread is spinning.
 inline void pauseBriefly() {
@@ -39,19 +35,6 @@ inline void pauseBriefly() {
 #elif defined(__aarch64__)
   asm volatile("yield");
 #endif
-}
-
-// Spins until `ready` holds or about kWatchTime has passed.
-template <typename Ready>
-void watchFor(const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + kWatchTime;
-  for (;;) {
-    for (int i = 0; i < 64; ++i) {
-      if (ready()) return;
-      pauseBriefly();
-    }
-    if (std::chrono::steady_clock::now() >= until) return;
-  }
 }
 
 // Takes the run's lock, held by any thread only for a few steps at a time:
@@ -97,9 +80,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   // wakes one worker for the one job it makes: with a single one every piece
   // of every job woke every thread, and all but one went back to sleep.
   std::condition_variable deliverable;  // the calling thread: the first job has a piece or is done
-  // Counts what would wake the calling thread, so that it can watch for it
-  // for a moment without the lock before it sleeps.
-  std::atomic<std::size_t> handedOn{0};
   std::condition_variable room;         // a worker: an input waits (or every one is found, or the run stops)
   std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
@@ -128,10 +108,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         slot.pieces.push_back(std::move(piece));
         const bool first = job == nextDelivery;
         emitLock.unlock();
-        if (first) {
-          handedOn.fetch_add(1, std::memory_order_release);
-          deliverable.notify_one();
-        }
+        if (first) deliverable.notify_one();
         return true;
       };
       std::exception_ptr failure;
@@ -146,7 +123,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       if (job != nextDelivery) continue;
       // Woken with the lock let go, the calling thread need not wait for it.
       lock.unlock();
-      handedOn.fetch_add(1, std::memory_order_release);
       deliverable.notify_one();
       takeSoon(lock);
     }
@@ -233,13 +209,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         if (!goOn) stopping = true;
         continue;
       }
-      // The first job is read on: watched for a moment before this thread
-      // sleeps, since waking it may take longer than the job has left.
-      const std::size_t seen = handedOn.load(std::memory_order_acquire);
-      release();
-      watchFor([&] { return handedOn.load(std::memory_order_acquire) != seen; });
-      take();
-      if (!slot.pieces.empty() || slot.done) continue;
+      wakeWorkers();
       if (!deliverable.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
         lock.unlock();
         idle();
