@@ -24,30 +24,6 @@ namespace maplog {
 // Pieces a job that is not first may hold before it waits for its turn.
 inline constexpr std::size_t kPiecesAhead = 4;
 
-// Times a thread tries the run's lock before it sleeps on it (each try and
-// pause some tens of nanoseconds).
-inline constexpr int kLockTries = 200;
-
-// A hint to the processor that this thread is spinning.
-inline void pauseBriefly() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
-// Takes the run's lock, held by any thread only for a few steps at a time:
-// tried for a moment before sleeping on it, since a sleep and the wake-up
-// from it take longer than the wait they save.
-inline void takeSoon(std::unique_lock<std::mutex>& lock) {
-  for (int tries = 0; tries < kLockTries; ++tries) {
-    if (lock.try_lock()) return;
-    pauseBriefly();
-  }
-  lock.lock();
-}
-
 // next() runs on the calling thread and gives the jobs' inputs in job order,
 // none after the last; it is asked for one only while fewer than `window`
 // jobs are found and not yet handed on, so the inputs need not all be known
@@ -100,8 +76,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
-        std::unique_lock emitLock(mutex, std::defer_lock);
-        takeSoon(emitLock);
+        std::unique_lock emitLock(mutex);
         // The first job never waits here: its pieces are taken as they come.
         turn.wait(emitLock, [&] { return stopping || job == nextDelivery || slot.pieces.size() < kPiecesAhead; });
         if (stopping) return false;
@@ -117,14 +92,14 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       } catch (...) {
         failure = std::current_exception();
       }
-      takeSoon(lock);
+      lock.lock();
       slot.done = true;
       slot.failure = failure;
       if (job != nextDelivery) continue;
       // Woken with the lock let go, the calling thread need not wait for it.
       lock.unlock();
       deliverable.notify_one();
-      takeSoon(lock);
+      lock.lock();
     }
   };
   // Threads start as inputs are found: no more of them than inputs.
@@ -147,7 +122,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       lock.unlock();
       wakeWorkers();
     };
-    const auto take = [&] { takeSoon(lock); };
     for (;;) {
       // The window kept full: the next inputs found while the first ones are read.
       while (!stopping && !allFound && found < nextDelivery + window) {
@@ -158,7 +132,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         } catch (...) {
           failure = std::current_exception();
         }
-        take();
+        lock.lock();
         if (failure) {
           stopping = true;
           break;
@@ -185,7 +159,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         } catch (...) {
           failure = std::current_exception();
         }
-        take();
+        lock.lock();
         if (!goOn) stopping = true;
         continue;
       }
@@ -205,7 +179,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         } catch (...) {
           failure = std::current_exception();
         }
-        take();
+        lock.lock();
         if (!goOn) stopping = true;
         continue;
       }
