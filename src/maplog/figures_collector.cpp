@@ -169,8 +169,7 @@ void FiguresCollector::finishLevel() {
     } else if (otherCounts && otherCounts->counted) {
       level.otherAnswerGroups = groupsOf(otherCounts->things);
       level.otherAnswerSectors = otherCounts->sectors;
-      level.otherAnswerExtended =
-          ExtendedFigures{level.otherAnswerGroups, otherCounts->linedefs, otherCounts->sectors};
+      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts->linedefs, otherCounts->sectors};
     }
   }
   if (request_.levelSink) {
