@@ -68,33 +68,6 @@ void appendField(std::string& out, std::string_view bytes) {
   out.push_back('"');
 }
 
-void appendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-void appendNumber(std::string& out, const std::optional<std::int64_t>& value) {
-  if (value) appendNumber(out, *value);
-}
-
-// The 59 counts, each after its comma: most of a row's bytes, so written
-// through a pointer into room made for them at once and trimmed after.
-void appendCounts(std::string& out, const GroupTally& tally) {
-  const std::size_t start = out.size();
-  out.resize(start + tally.counts.size() * 21);
-  char* p = out.data() + start;
-  char* const limit = out.data() + out.size();
-  for (const std::int64_t n : tally.counts) {
-    *p++ = ',';
-    if (n >= 0 && n < 10) {
-      *p++ = static_cast<char>('0' + n);  // most counts
-    } else {
-      p = std::to_chars(p, limit, n).ptr;
-    }
-  }
-  out.resize(static_cast<std::size_t>(p - out.data()));
-}
-
 // The file's own fields, the same in each of its rows, made once: the head
 // ("path,member"), the hex columns (",path_hex,member_hex") and, with
 // --hash, the hashes that end each row (",md5,sha1"; empty for a file that
@@ -131,32 +104,56 @@ void appendLevelColumns(std::string& out, const LevelFigures& level) {
   out.append(level.counted ? ",true" : ",false");
 }
 
+// A group's figures, then its 59 counts, each after its comma: nearly all of
+// a row's bytes, so written through a pointer into room made for them at
+// once and trimmed after.
 void appendGroupFigures(std::string& out, const LevelFigures& level, const GroupFigures& group) {
-  out.push_back(',');
-  out.append(groupName(group.group));
-  out.push_back(',');
-  appendNumber(out, monsterCount(group.tally));
-  out.push_back(',');
-  appendNumber(out, group.derived.health);
-  out.push_back(',');
-  appendNumber(out, group.derived.armour);
-  out.push_back(',');
-  appendNumber(out, monsterTotalOf(group.derived));
-  out.push_back(',');
-  appendNumber(out, firepowerTotalOf(group.derived));
-  out.push_back(',');
-  out.append(ratioDigits(group.derived).value_or(""));
-  out.push_back(',');
-  out.append(ratioKindName(group.derived.kind));
+  const std::optional<std::string> ratio = ratioDigits(group.derived);
+  const std::string_view name = groupName(group.group);
+  const std::string_view kind = ratioKindName(group.derived.kind);
+  // A comma and the longest number, "-9223372036854775808", for each of the
+  // 13 figures and the counts; three commas more and the words.
+  constexpr std::size_t kNumberRoom = 21;
+  const std::size_t start = out.size();
+  out.resize(start + 3 + name.size() + (ratio ? ratio->size() : 0) + kind.size() +
+             (13 + group.tally.counts.size()) * kNumberRoom);
+  char* p = out.data() + start;
+  char* const limit = out.data() + out.size();
+  const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
+  const auto number = [&p, limit](std::int64_t n) {
+    *p++ = ',';
+    if (n >= 0 && n < 10) {
+      *p++ = static_cast<char>('0' + n);  // most counts
+    } else {
+      p = std::to_chars(p, limit, n).ptr;
+    }
+  };
+  const auto optionalNumber = [&](const std::optional<std::int64_t>& n) {
+    if (n) {
+      number(*n);
+    } else {
+      *p++ = ',';
+    }
+  };
+  *p++ = ',';
+  put(name);
+  number(monsterCount(group.tally));
+  number(group.derived.health);
+  number(group.derived.armour);
+  optionalNumber(monsterTotalOf(group.derived));
+  optionalNumber(firepowerTotalOf(group.derived));
+  *p++ = ',';
+  if (ratio) put(*ratio);
+  *p++ = ',';
+  put(kind);
   for (const std::int64_t n :
        {level.linedefs.exits, level.linedefs.secretExits, level.linedefs.crushers, level.linedefs.teleporters,
         level.sectors.ends, level.sectors.secrets, level.sectors.damageAreas}) {
-    out.push_back(',');
-    appendNumber(out, n);
+    number(n);
   }
-  out.push_back(',');
-  appendNumber(out, level.rejectBytes);
-  appendCounts(out, group.tally);
+  optionalNumber(level.rejectBytes);
+  for (const std::int64_t n : group.tally.counts) number(n);
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void appendEmptyFields(std::string& out, int n) { out.append(static_cast<std::size_t>(n), ','); }

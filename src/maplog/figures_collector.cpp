@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "maplog/level_formats.h"
@@ -144,20 +145,20 @@ void FiguresCollector::finishLevel() {
   // The other formats' records are not Doom's: their figures are counted from
   // the lumps by their own rules, in place of what the walk's handlers made,
   // and counted again with the other answer when both are asked for.
-  LevelCounts counts;
-  LevelCounts otherCounts;
+  // A Doom-format level's are the walk's own, used where they are.
+  std::optional<LevelCounts> formatCounts;
+  std::optional<LevelCounts> otherCounts;
   const std::vector<DirEntry>& entries = request_.draw ? level.entries : formatEntries_;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    counts = formats_.udmf(entries, request_.choices, identity_);
+    formatCounts = formats_.udmf(entries, request_.choices, identity_);
     if (bothAnswers) otherCounts = formats_.udmf(entries, lumps_.otherChoices(), identity_);
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    counts = formats_.hexen(entries, request_.choices, identity_);
+    formatCounts = formats_.hexen(entries, request_.choices, identity_);
     if (bothAnswers) otherCounts = formats_.hexen(entries, lumps_.otherChoices(), identity_);
-  } else {
-    counts = extended;
   }
+  const LevelCounts& counts = formatCounts ? *formatCounts : extended;
   for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
     things = counts.things;
@@ -166,8 +167,12 @@ void FiguresCollector::finishLevel() {
     level.linedefs = counts.linedefs;
     level.sectors = counts.sectors;
   }
+  // The groups go in the room the last level's left, when its sink left it.
+  std::size_t spares = 0;
   const auto groupsOf = [&](const ThingTallies& tallies) {
     std::vector<GroupFigures> groups;
+    if (spares < spareGroups_.size()) groups = std::move(spareGroups_[spares++]);
+    groups.clear();
     groups.reserve(kGroups.size());
     for (Group group : kGroups) {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
@@ -195,14 +200,18 @@ void FiguresCollector::finishLevel() {
       level.otherAnswerSectors = other.sectors;
       level.otherAnswerExtended =
           ExtendedFigures{groupsOf(other.extendedThings), counts.linedefs, other.extendedSectors};
-    } else if (otherCounts.counted) {
-      level.otherAnswerGroups = groupsOf(otherCounts.things);
-      level.otherAnswerSectors = otherCounts.sectors;
-      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts.linedefs, otherCounts.sectors};
+    } else if (otherCounts && otherCounts->counted) {
+      level.otherAnswerGroups = groupsOf(otherCounts->things);
+      level.otherAnswerSectors = otherCounts->sectors;
+      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts->linedefs, otherCounts->sectors};
     }
   }
   if (request_.levelSink) {
     request_.levelSink->level(out_, std::move(level));
+    // A sink that formats the level at once leaves it here: its groups'
+    // room is the next level's, without a block made and freed for each.
+    spareGroups_[0] = std::move(level.groups);
+    if (level.extended) spareGroups_[1] = std::move(level.extended->groups);
   } else {
     out_.levels.push_back(std::move(level));
   }

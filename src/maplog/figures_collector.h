@@ -3,6 +3,8 @@
 // the next one; what comes before the first marker is a level without a name.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,9 @@ class FiguresCollector : public TallyHandlers {
   std::vector<DirEntry> formatEntries_;
   LevelIdentity identity_;  // as the walk keeps it, from every marker so far
   LevelFigures level_;
+  // The room of the last level's groups and extended groups, when its sink
+  // left them, for the next level's.
+  std::array<std::vector<GroupFigures>, 2> spareGroups_;
   ThingTallies things_;
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry
   bool behavior_ = false;

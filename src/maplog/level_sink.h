@@ -12,6 +12,9 @@ class LevelSink {
  public:
   virtual ~LevelSink() = default;
   // `file` holds the file's path and member (its other facts come later).
+  // A sink that keeps the level moves it away; one that is done with it
+  // once this returns may leave it as it is, for the caller to drop or to
+  // use its room again.
   virtual void level(const WadFigures& file, LevelFigures&& level) = 0;
 };
 

@@ -95,7 +95,11 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       lock.lock();
       slot.done = true;
       slot.failure = failure;
-      if (job == nextDelivery) deliverable.notify_one();
+      if (job != nextDelivery) continue;
+      // Woken with the lock let go, the calling thread need not wait for it.
+      lock.unlock();
+      deliverable.notify_one();
+      lock.lock();
     }
   };
   // Threads start as inputs are found: no more of them than inputs.
@@ -105,10 +109,23 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   std::exception_ptr failure;
   {
     std::unique_lock lock(mutex);
+    // The calling thread hands every job on: it is the run's one serial
+    // path, so what it does with the lock costs the run the most. A worker
+    // woken while this thread still holds the lock would only wait for it
+    // again (and have to be woken twice), so the wakes for the inputs found
+    // wait until it is let go.
+    std::size_t wakes = 0;
+    const auto wakeWorkers = [&] {
+      for (; wakes > 0; --wakes) room.notify_one();
+    };
+    const auto release = [&] {
+      lock.unlock();
+      wakeWorkers();
+    };
     for (;;) {
       // The window kept full: the next inputs found while the first ones are read.
       while (!stopping && !allFound && found < nextDelivery + window) {
-        lock.unlock();
+        release();
         std::optional<Input> input;
         try {
           input = next();
@@ -126,7 +143,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         } else {
           waiting.emplace_back(found++, std::move(*input));
           if (pool.size() < threads) pool.emplace_back(worker);
-          room.notify_one();  // one job may start
+          ++wakes;  // one job may start, once the lock is let go
         }
       }
       // Nothing waits to be handed on once every input found is.
@@ -135,7 +152,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       if (!slot.pieces.empty()) {
         Piece piece = std::move(slot.pieces.front());
         slot.pieces.pop_front();  // the first job's pieces never wait for room: nothing to wake
-        lock.unlock();
+        release();
         bool goOn = false;
         try {
           goOn = deliver(nextDelivery, std::move(piece));
@@ -155,7 +172,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         slot = Slot{};
         const std::size_t index = nextDelivery++;
         turn.notify_all();  // the next job may hand on its pieces (no system call when none waits)
-        lock.unlock();
+        release();
         bool goOn = false;
         try {
           goOn = finished(index);
@@ -166,6 +183,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         if (!goOn) stopping = true;
         continue;
       }
+      wakeWorkers();
       if (!deliverable.wait_for(lock, tick, [&] { return !slot.pieces.empty() || slot.done; })) {
         lock.unlock();
         idle();

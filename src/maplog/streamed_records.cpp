@@ -28,7 +28,7 @@ std::size_t heldSize(const LevelFigures& level) {
 
 void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
   if (!holding_) {
-    format(file, std::move(level));
+    format(file, level);  // left to the caller, who drops it or uses its room again
     return;
   }
   heldBytes_ += heldSize(level);
@@ -39,11 +39,13 @@ void StreamedRecords::level(const WadFigures& file, LevelFigures&& level) {
   holding_ = false;
   std::vector<LevelFigures> held = std::exchange(held_, {});
   heldBytes_ = 0;
-  for (LevelFigures& each : held) format(file, std::move(each));
+  for (LevelFigures& each : held) {
+    format(file, each);
+    each = {};
+  }
 }
 
-void StreamedRecords::format(const WadFigures& file, LevelFigures&& level) {
-  const LevelFigures figures = std::move(level);  // dropped as this returns
+void StreamedRecords::format(const WadFigures& file, const LevelFigures& figures) {
   if (!failure_.empty()) return;
   if (!haveBuffer_) {
     levelBytes_ = buffers_.take();
@@ -92,9 +94,15 @@ void StreamedRecords::finish(WadFigures& figures, std::string& bytes, std::uniqu
   }
   // A file that became an error record drops them (and their bytes, below).
   if (!figures.error) {
-    for (LevelFigures& level : held) format(figures, std::move(level));
+    for (LevelFigures& level : held) {
+      format(figures, level);
+      level = {};
+    }
   }
-  for (LevelFigures& level : figures.levels) format(figures, std::move(level));
+  for (LevelFigures& level : figures.levels) {
+    format(figures, level);
+    level = {};
+  }
   figures.levels = {};
   figures.drawLevel = {};  // draws from the file, which closes once the record is handed on
   if (!failure_.empty() && !figures.error) {

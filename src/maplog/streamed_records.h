@@ -94,7 +94,7 @@ class StreamedRecords : public LevelSink {
   std::unique_ptr<SpilledBytes> kept_;
 
   void keep(const std::string& bytes);
-  void format(const WadFigures& file, LevelFigures&& level);
+  void format(const WadFigures& file, const LevelFigures& level);
 };
 
 }  // namespace maplog

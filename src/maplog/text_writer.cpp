@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "analysis/thing_table.h"
@@ -88,9 +89,23 @@ std::string_view numberText(char (&digits)[24], std::int64_t value) {
   return {digits, static_cast<std::size_t>(result.ptr - digits)};
 }
 
+// A number's cell, as appendCell makes it: its blank, padding and digits
+// gathered in a row of blanks and appended at once, since a row is mostly
+// these (the digits are copied as a block of known size, the bytes past
+// them left out of what is appended).
 void appendNumberCell(std::string& out, std::int64_t value, const TextColumn& column) {
   char digits[24];
-  appendCell(out, numberText(digits, value), column, false);
+  const std::string_view text = numberText(digits, value);
+  const auto width = static_cast<std::size_t>(column.width);
+  const std::size_t padding = text.size() < width ? width - text.size() : 0;
+  char cell[64];
+  if (column.left || 1 + padding + sizeof digits > sizeof cell) {
+    appendCell(out, text, column, false);
+    return;
+  }
+  std::memset(cell, ' ', sizeof cell - sizeof digits);
+  std::memcpy(cell + 1 + padding, digits, sizeof digits);
+  out.append(cell, 1 + padding + text.size());
 }
 
 void endLine(std::string& out) {
