@@ -4,7 +4,6 @@
 // with exactly the rows of a run that was never interrupted.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +19,7 @@
 
 #include "support/catalogue_fixture.h"
 #include "support/run_program.h"
+#include "support/small_disk.h"
 #include "support/wad_builder.h"
 
 namespace maplog::test {
@@ -160,15 +160,8 @@ TEST_F(CatalogueSafetyTest, InterruptedOrTerminatedTheSameHolds) {
 
 TEST_F(CatalogueSafetyTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinishes) {
   const std::string small = dir.file("small");
-  fs::create_directories(small);
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=320k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
-                 << "); run the tests as root where mounting is allowed to check a full disk";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{small};
+  SmallDisk disk(small, "320k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
   double seconds = 0;
   const std::string complete = reference(seconds);
   const std::string full = small + "/c.db";
@@ -182,7 +175,7 @@ TEST_F(CatalogueSafetyTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinish
   expectSoundAndWhole(full, {complete});
   EXPECT_LT(rowsByWad(dumpCatalogue(full)).size(), rowsByWad(complete).size());
   // With room again, the next run finishes the job.
-  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m"), 0) << std::strerror(errno);
+  ASSERT_TRUE(disk.grow("64m")) << std::strerror(errno);
   EXPECT_EQ(waitFor(startMaplog(indexArgs(full))), 1);
   EXPECT_EQ(dumpCatalogue(full), complete);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "platform/file_lock.h"
 #include "support/catalogue_fixture.h"
 #include "support/run_program.h"
+#include "support/small_disk.h"
 #include "support/wad_builder.h"
 #include "support/writer_figures.h"
 
@@ -751,15 +751,8 @@ TEST_F(CatalogueCheckpointTest, KilledAtAnyMomentTheCatalogueStaysWholeAndTheNex
 
 TEST_F(CatalogueCheckpointTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinishes) {
   const std::string small = dir.file("small");
-  std::filesystem::create_directories(small);
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=640k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
-                 << "); run the tests as root where mounting is allowed to check a full disk";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-  } unmount{small};
+  test::SmallDisk disk(small, "640k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.skipReason();
   db = small + "/c.db";
   EXPECT_THROW(storeAll(kRun1), CatalogueError);
   {
@@ -771,7 +764,7 @@ TEST_F(CatalogueCheckpointTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFi
     EXPECT_LT(files, kWads);
     EXPECT_EQ(queryInt(check, "SELECT count(*) FROM groups"), files * kLevelsPerWad * 4);
   }
-  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=64m"), 0) << std::strerror(errno);
+  ASSERT_TRUE(disk.grow("64m")) << std::strerror(errno);
   storeAll(kRun2);
   expectSoundAndWhole(kWads);
 }
