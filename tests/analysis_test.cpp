@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <span>
 #include <ostream>
@@ -352,6 +353,7 @@ TEST_P(Figures, FromOneGroupTally) {
 }
 
 using C = Column;
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
 INSTANTIATE_TEST_SUITE_P(
     Groups, Figures,
     ::testing::Values(
@@ -403,7 +405,12 @@ INSTANTIATE_TEST_SUITE_P(
         FiguresCase{"brain_only", groupOf({{C::BS, 1}, {C::STM, 1}, {C::GRE, 1}}), 10, 100, RatioKind::TimeBased, 0,
                     0, ""},
         FiguresCase{"brain_and_monsters", groupOf({{C::BS, 1}, {C::CYB, 2}}), 0, 0, RatioKind::TimeBased, 0, 0, ""},
-        FiguresCase{"nothing", GroupTally{}, 0, 0, RatioKind::NoMonsters, 0, 0, ""}),
+        FiguresCase{"nothing", GroupTally{}, 0, 0, RatioKind::NoMonsters, 0, 0, ""},
+        // Counts past any lump's reach: each figure stops at the largest value, never wraps.
+        FiguresCase{"counts_past_any_lump_stop_at_the_largest_value",
+                    groupOf({{C::SOU, kLargest}, {C::HEA, 1}, {C::BLU, kLargest}, {C::CYB, kLargest}, {C::IMP, 1},
+                             {C::SHT, kLargest}}),
+                    kLargest, kLargest, RatioKind::Ratio, kLargest, kLargest, " 1.0000"}),
     [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
 TEST(RatioPicture, FourDecimalsInSevenCharactersOrPercentAndAllDigits) {

@@ -66,7 +66,9 @@ TEST(RatioText, ValuesAndTheirPictures) {
 TEST(RatioText, SameDigitsAsTheCLibrary) {
   auto check = [](float value) {
     const std::string fast = fastDigits(value);
-    if (!fast.empty()) ASSERT_EQ(fast, libraryDigits(value)) << std::bit_cast<std::uint32_t>(value);
+    if (!fast.empty()) {
+      ASSERT_EQ(fast, libraryDigits(value)) << std::bit_cast<std::uint32_t>(value);
+    }
     ASSERT_EQ(ratioPictureOf(value), ratioPicture(value)) << std::bit_cast<std::uint32_t>(value);
   };
   // Every tie below 8,192 and its neighbours on both sides.

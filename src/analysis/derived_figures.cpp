@@ -1,5 +1,6 @@
 #include "analysis/derived_figures.h"
 
+#include <cstdint>
 #include <span>
 
 namespace maplog {
@@ -43,18 +44,36 @@ constexpr Weight kBfgFirepower[] = {
     {Column::PLS, 100}, {Column::BFG, 100}, {Column::CEL, 50}, {Column::BCE, 250}, {Column::BPK, 108},
 };
 
+// Sums and products that stop at the largest (or least) value rather than
+// wrap. No file's counts come near it (a lump holds at most some 2^28
+// records), but a count is any 64-bit value to the figures, and a figure
+// must never be the undefined result of an overflow.
+std::int64_t clampedSum(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
+std::int64_t clampedProduct(std::int64_t count, std::int64_t weight) {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(count, weight, &product)) return (count > 0) == (weight > 0) ? INT64_MAX : INT64_MIN;
+  return product;
+}
+
 std::int64_t weighted(const GroupTally& t, std::span<const Weight> weights) {
   std::int64_t sum = 0;
-  for (const Weight& w : weights) sum += t[w.column] * w.weight;
+  for (const Weight& w : weights) sum = clampedSum(sum, clampedProduct(t[w.column], w.weight));
   return sum;
 }
 
 std::int64_t firepowerTotal(const GroupTally& t) {
-  std::int64_t total = 50 + weighted(t, kBaseFirepower);
-  if (t[Column::SHT] > 0 || t[Column::DBL] > 0 || t[Column::SRG] > 0) total += weighted(t, kShotgunFirepower);
-  if (t[Column::RKL] > 0) total += weighted(t, kRocketFirepower);
-  if (t[Column::BFG] == 0 && t[Column::PLS] > 0) total += weighted(t, kPlasmaFirepower);
-  if (t[Column::BFG] > 0) total += weighted(t, kBfgFirepower);
+  std::int64_t total = clampedSum(50, weighted(t, kBaseFirepower));
+  if (t[Column::SHT] > 0 || t[Column::DBL] > 0 || t[Column::SRG] > 0) {
+    total = clampedSum(total, weighted(t, kShotgunFirepower));
+  }
+  if (t[Column::RKL] > 0) total = clampedSum(total, weighted(t, kRocketFirepower));
+  if (t[Column::BFG] == 0 && t[Column::PLS] > 0) total = clampedSum(total, weighted(t, kPlasmaFirepower));
+  if (t[Column::BFG] > 0) total = clampedSum(total, weighted(t, kBfgFirepower));
   return total;
 }
 
