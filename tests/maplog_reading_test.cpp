@@ -66,12 +66,11 @@ TEST(MaplogLevels, EntriesGroupIntoLevelsFromMarkerToMarker) {
   EXPECT_EQ(figures.size, static_cast<std::int64_t>(wad.size()));
   ASSERT_EQ(levelNames(figures), (std::vector<std::string>{"MAP01", "E1M1"}));
   const LevelFigures& map01 = figures.levels[0];
-  // The level's entries, marker first, the lumps after its last one too.
+  // The level's entries a drawing reads, in their order; not the marker, the
+  // level's other lumps or the lumps after its last one.
   std::vector<std::string> entries;
   for (const DirEntry& e : map01.entries) entries.push_back(entryName(e));
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
-                                      "NODES", "SECTORS", "REJECT", "BLOCKMAP", "MAPINFO", "DEMO1"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}));
   ASSERT_EQ(map01.groups.size(), 3U);
   EXPECT_EQ(map01.groups[2].tally[Column::IMP], 1);
   EXPECT_EQ(map01.linedefs.exits, 1);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "maplog/level_drawing.h"
 #include "maplog/level_formats.h"
 #include "maplog/level_sink.h"
 #include "platform/standard_streams.h"
@@ -78,11 +79,12 @@ bool FiguresCollector::entryRead(const DirEntry& entry) {
 void FiguresCollector::levelEntry(const DirEntry& entry) {
   const std::string_view name = nameUpToNul(entry);
   if (name.starts_with('E') || name.starts_with('M')) markerLikeEntry(entry, name);
-  // A drawing reads the level's own entries, every one; without it only the
-  // lumps another format's count reads are kept, in a list used again level
-  // after level (a file's last level would hold every lump after it).
+  // Kept are the lumps another format's count reads and, for a drawing, the
+  // lumps it draws from, nothing else of the level's entries (a file's last
+  // level would hold every lump after it); without a drawing in a list used
+  // again level after level.
   if (request_.draw) {
-    level_.entries.push_back(entry);
+    if (isOtherFormatLump(name) || drawingLumpOf(entry) != DrawingLump::None) level_.entries.push_back(entry);
   } else if (isOtherFormatLump(name)) {
     formatEntries_.push_back(entry);
   }
