@@ -174,6 +174,14 @@ TEST_F(CatalogueSafetyTest, AFullDiskStopsTheRunWithWholeFilesAndALaterRunFinish
       << message;
   expectSoundAndWhole(full, {complete});
   EXPECT_LT(rowsByWad(dumpCatalogue(full)).size(), rowsByWad(complete).size());
+  // The summary counts what the catalogue holds, not the WADs of the batch
+  // rolled back.
+  const std::string stored = sqliteQuery(full, "SELECT count(*) FROM files WHERE error IS NULL;");
+  const std::string failed = sqliteQuery(full, "SELECT count(*) FROM files WHERE error IS NOT NULL;");
+  const std::string summary = "maplog index: " + stored.substr(0, stored.size() - 1) +
+                              " new, 0 changed, 0 unchanged, 0 removed, " + failed.substr(0, failed.size() - 1) +
+                              " failed\n";
+  EXPECT_NE(message.find(summary), std::string::npos) << message;
   // With room again, the next run finishes the job.
   ASSERT_TRUE(disk.grow("64m")) << std::strerror(errno);
   EXPECT_EQ(waitFor(startMaplog(indexArgs(full))), 1);

@@ -368,6 +368,7 @@ void CatalogueStore::fail(const std::exception& e) {
     } catch (const std::exception&) {
       // Already rolled back by SQLite itself (a full disk, an I/O error).
     }
+    summary_ = committed_;  // the batch's WADs are not in the catalogue after all
   }
   sourceId_.reset();
   if (const auto* catalogue = dynamic_cast<const CatalogueError*>(&e)) throw *catalogue;
@@ -398,8 +399,10 @@ void CatalogueStore::commitIfDue(bool force) {
       std::chrono::steady_clock::now() - batchStart_ < options_.batchTime) {
     return;
   }
-  inBatch_ = false;
+  // A COMMIT that fails leaves the batch to fail(), which rolls it back.
   impl_->db->exec("COMMIT");
+  inBatch_ = false;
+  committed_ = summary_;
 }
 
 bool CatalogueStore::isUnchanged(const SourceStat& source) {

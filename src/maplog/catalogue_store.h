@@ -119,12 +119,17 @@ class CatalogueStore {
   void endSource();
 
   // A file the run could not even look at (its stat failed): nothing stored.
-  void countFailure() { ++summary_.failedFiles; }
+  void countFailure() {
+    ++summary_.failedFiles;
+    ++committed_.failedFiles;  // nothing stored of it that a rollback could undo
+  }
 
   // Commits, removes the files that are gone from disk (unless keepMissing),
   // and records the run's end and summary.
   CatalogueSummary finish(bool keepMissing, std::int64_t finishedNs);
 
+  // After a failure, what the catalogue holds of the run: the WADs of a
+  // batch rolled back are not counted.
   const CatalogueSummary& summary() const { return summary_; }
 
  private:
@@ -153,6 +158,7 @@ class CatalogueStore {
   std::optional<std::int64_t> sourceId_;  // the begun file's row
   SourceStat sourceStat_;
   CatalogueSummary summary_;
+  CatalogueSummary committed_;  // summary_ as the last commit left it
   bool inBatch_ = false;
   int batchFiles_ = 0;
   std::chrono::steady_clock::time_point batchStart_;
