@@ -118,9 +118,12 @@ int runIndex(const IndexCommandLine& line) {
   // transaction (an archive's members too, so that no more of them wait than
   // the reading window holds); the file is marked complete at its end.
   bool begun = false;  // whether the file being handed on is begun in the store
-  const auto storeRecord = [&](const Source& source, SourceRecord& record) {
-    if (!begun) store->beginSource(statOf(source, &record));
+  const auto beginOnce = [&](const Source& source, const SourceRecord* first) {
+    if (!begun) store->beginSource(statOf(source, first));
     begun = true;
+  };
+  const auto storeRecord = [&](const Source& source, SourceRecord& record) {
+    beginOnce(source, &record);
     anyFailed = anyFailed || record.figures.error.has_value();
     if (!record.spilled) {
       store->storeFile(record.figures, record.bytes);
@@ -138,7 +141,7 @@ int runIndex(const IndexCommandLine& line) {
       record.spilled.reset();
     }
   };
-  const auto endSource = [&](const Source& source) {
+  const auto finishSource = [&](const Source& source) {
     if (source.kind == SourceKind::Failed) {
       // Nothing on disk to keep figures of (a missing path, an unreadable
       // folder): what was stored under it stays until it is gone.
@@ -146,7 +149,7 @@ int runIndex(const IndexCommandLine& line) {
       anyFailed = true;
       return;
     }
-    if (!begun) store->beginSource(statOf(source, nullptr));
+    beginOnce(source, nullptr);  // an archive of no WAD
     store->endSource();
   };
   readSources(
@@ -169,7 +172,7 @@ int runIndex(const IndexCommandLine& line) {
         toStore.pop_front();
         if (catalogueFailure) return false;
         try {
-          endSource(source);
+          finishSource(source);
         } catch (const CatalogueError& e) {
           catalogueFailure = e.what();
         }

@@ -46,7 +46,7 @@ class LumpCounter {
 // part is cleared at its first chunk, so a lump read in one part clears one,
 // and the parts that count are added up in order. A part is made (all zero)
 // the first time a lump comes to it: the room of parts no lump comes to,
-// some kilobytes each, is never touched (a file of small lumps uses part 0
+// some kilobytes each, is never touched (a file of small lumps uses the first part
 // alone, and its counter lives on the reading thread's stack).
 template <typename Part>
 class LumpParts {
