@@ -285,6 +285,22 @@ TEST_F(MaplogIndexTest, FilesThatAreGoneAreRemovedUnlessKeptOnRequest) {
   EXPECT_EQ(sqliteQuery(db, "SELECT count(*) FROM files;"), "36\n");
 }
 
+// A file given by name is read by its bytes: it is stored as an archive
+// when it is one, whatever its name and whether or not it holds a WAD.
+TEST_F(MaplogIndexTest, AFileGivenByNameIsStoredAsWhatItsBytesAre) {
+  const Bytes wad = WadBuilder().level("MAP01", {{9}}).build();
+  const Bytes text = {'h', 'i', '\n'};
+  writeFile(dir.file("plain.wad"), wad);
+  writeArchive(dir.file("one.zip"), ArchiveKind::Zip, {{"one.wad", wad}});
+  writeArchive(dir.file("none.zip"), ArchiveKind::Zip, {{"notes.txt", text}});
+  writeArchive(dir.file("zip-named.wad"), ArchiveKind::Zip, {{"notes.txt", text}});
+  const ProgramRun run = maplog(dir.path(), {"index", "--db", db, dir.file("plain.wad"), dir.file("one.zip"),
+                                             dir.file("none.zip"), dir.file("zip-named.wad")});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(sqliteQuery(db, "SELECT replace(path, '" + dir.path() + "/', ''), kind FROM sources ORDER BY id;"),
+            "plain.wad|wad\none.zip|archive\nnone.zip|archive\nzip-named.wad|archive\n");
+}
+
 TEST_F(MaplogIndexTest, ExitStatusesAndMessages) {
   const std::string text = dir.file("notes.txt");
   writeFile(text, std::string_view("not a database\n"));

@@ -33,9 +33,12 @@ std::int64_t nowNs() {
 constexpr std::size_t kInputsPerReader = 8;
 
 // A file is stored as an archive when it was taken as one or its first WAD
-// is a member (a file read by its bytes, whatever its name).
+// is a member (a file read by its bytes, whatever its name). A file that
+// gave no record at all is an archive of no WAD: a file read as a WAD gives
+// its file record or its error record.
 SourceStat statOf(const Source& source, const SourceRecord* first) {
-  const bool archive = source.kind == SourceKind::Archive || (first != nullptr && first->figures.member.has_value());
+  const bool archive =
+      source.kind == SourceKind::Archive || first == nullptr || first->figures.member.has_value();
   return {source.path, archive, source.size, source.mtimeNs};
 }
 
