@@ -76,26 +76,23 @@ std::size_t linePathIndex(const DrawnLine& l) {
 
 unsigned pathsOf(const DrawnLine& l) { return kLinePaths[linePathIndex(l)]; }
 
-// Each vertex's place as a path writes it ("x y" with y flipped, a blank
-// only where y has no minus sign), made once per vertex: a slot of 16 bytes,
-// the text from its first byte and its length in the last, so that a line
-// copies a whole slot and goes on by the length.
+// Each vertex's place as a path writes it after a number ("x y" with y
+// flipped, each number after a blank unless it starts with its minus sign),
+// made once per vertex: a slot of 16 bytes, the text from its first byte
+// and its length in the last, so that a line copies a whole slot and goes on
+// by the length.
 constexpr std::size_t kPlaceSlot = 16;
-constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 bytes, and 3 more may be written
+// " 32768 32768" is 12 bytes, and the second number's writing may go two past.
+constexpr std::size_t kPlaceLength = kPlaceSlot - 1;
 
-// The most bytes one line adds to a path: a move and two places, the blank
-// before the second; and the bytes past a path's end that the copy of its
-// last slot may write over.
-constexpr std::size_t kMaxLineBytes = 1 + 2 * 12 + 1;
+// The most bytes one line adds to a path: a move and two places; and the
+// bytes past a path's end that the copies of a line's slots may write over.
+constexpr std::size_t kMaxLineBytes = 1 + 2 * 12;
 constexpr std::size_t kSlotOverrun = kPlaceSlot;
 
 void writePlaces(char* slots, std::span<const DrawnVertex> vertexes) {
   for (const DrawnVertex& v : vertexes) {
-    const int y = -static_cast<int>(v.y);
-    char* at = putCoordinate(slots, v.x);
-    *at = ' ';
-    at += y >= 0 ? 1 : 0;
-    at = putCoordinate(at, y);
+    char* const at = putSpacedCoordinate(putSpacedCoordinate(slots, v.x), -static_cast<int>(v.y));
     slots[kPlaceLength] = static_cast<char>(at - slots);
     slots += kPlaceSlot;
   }
@@ -171,19 +168,19 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     const char* const to = base + std::size_t{l.v2} * kPlaceSlot;
     const std::uint64_t fromKey = placeKey(vertexes[l.v1]);
     const std::uint64_t toKey = placeKey(vertexes[l.v2]);
-    const std::size_t fromLength = static_cast<std::uint8_t>(from[kPlaceLength]);
+    // A move's letter goes over the blank before its place, or before the
+    // place's minus sign.
+    const std::size_t fromSign = from[0] == '-' ? 1 : 0;
+    const std::size_t moveLength = fromSign + static_cast<std::uint8_t>(from[kPlaceLength]);
     const std::size_t toLength = static_cast<std::uint8_t>(to[kPlaceLength]);
-    const std::size_t toBlank = to[0] != '-' ? 1 : 0;
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
       PathText& p = paths[static_cast<std::size_t>(std::countr_zero(bits))];
       char* at = p.at;
       // The move is written always and kept only when the line does not go
       // on from the last: which it is follows no pattern a branch could learn.
+      std::memcpy(at + fromSign, from, kPlaceSlot);
       *at = 'M';
-      std::memcpy(at + 1, from, kPlaceSlot);
-      at += fromKey != p.pen ? 1 + fromLength : 0;
-      *at = ' ';
-      at += toBlank;
+      at += fromKey != p.pen ? moveLength : 0;
       std::memcpy(at, to, kPlaceSlot);
       p.at = at + toLength;
       p.pen = toKey;
