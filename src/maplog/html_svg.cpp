@@ -180,7 +180,8 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
       // on from the last: which it is follows no pattern a branch could learn.
       std::memcpy(at + fromSign, from, kPlaceSlot);
       *at = 'M';
-      at += fromKey != p.pen ? moveLength : 0;
+      // As a mask, which the compiler keeps as arithmetic rather than a branch.
+      at += moveLength & (std::size_t{0} - static_cast<std::size_t>(fromKey != p.pen));
       std::memcpy(at, to, kPlaceSlot);
       p.at = at + toLength;
       p.pen = toKey;
