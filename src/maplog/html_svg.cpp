@@ -36,7 +36,12 @@ class ElementText {
     at_ = static_cast<std::size_t>(end() - at_) >= kMaxDecimalBytes ? putDecimal(at_, v) : end();
     return *this;
   }
-  void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(at_ - buffer_)); }
+  // Copies the text to `to`, room for kMaxThingHead bytes, and returns its length.
+  std::size_t copyTo(char* to) const {
+    const auto length = static_cast<std::size_t>(at_ - buffer_);
+    std::memcpy(to, buffer_, length);
+    return length;
+  }
 
  private:
   char* end() { return buffer_ + sizeof buffer_; }
@@ -255,30 +260,32 @@ void appendThingHead(ElementText& e, const DrawnThing& t, std::string_view idPre
 
 // The heads of a level's things made so far, by type and choices: a level's
 // thousands of things are of a few dozen such kinds. A slot holds the last
-// head whose key falls in it.
+// head whose key falls in it, in room for the longest, so that a thing's
+// head is copied a fixed number of bytes at a time.
 class ThingHeads {
  public:
   explicit ThingHeads(std::string_view idPrefix) : idPrefix_(idPrefix) {}
 
+  // The head's bytes, with kMaxThingHead bytes readable from its start.
   std::string_view of(const DrawnThing& t) {
     const std::uint32_t key =
         (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) | (t.singleGroups == 0 ? 1U : 0U);
     Slot& slot = slots_[(key * 2654435761U) >> (32 - kSlotBits)];
     if (slot.key != key) {
       slot.key = key;
-      slot.text.clear();
       ElementText e;
       appendThingHead(e, t, idPrefix_);
-      e.appendTo(slot.text);
+      slot.length = e.copyTo(slot.text.data());
     }
-    return slot.text;
+    return {slot.text.data(), slot.length};
   }
 
  private:
   static constexpr unsigned kSlotBits = 6;
   struct Slot {
     std::uint32_t key = ~std::uint32_t{0};  // no thing's key: its type takes 16 bits above 8
-    std::string text;
+    std::size_t length = 0;
+    std::array<char, kMaxThingHead> text;  // written before it is read
   };
   std::string_view idPrefix_;
   std::array<Slot, std::size_t{1} << kSlotBits> slots_;
@@ -289,11 +296,15 @@ void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
   // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
   constexpr std::string_view kBetween = "\" y=\"";
   constexpr std::string_view kEnd = "\"/></g>";
-  // Made whole in one buffer and appended once: a page has thousands.
+  // Made whole in one buffer and appended once: a page has thousands. Most
+  // heads fit the first copy, of a fixed length: a copy of each head's own
+  // length would take a branch its lengths, a few each level, keep missing.
+  constexpr std::size_t kFirstCopy = 128;
+  static_assert(kFirstCopy <= kMaxThingHead);
   char text[kMaxThingHead + 64];
-  const std::size_t headBytes = std::min(head.size(), kMaxThingHead);
-  std::memcpy(text, head.data(), headBytes);
-  char* at = putCoordinate(text + headBytes, t.x);
+  std::memcpy(text, head.data(), kFirstCopy);
+  if (head.size() > kFirstCopy) std::memcpy(text + kFirstCopy, head.data() + kFirstCopy, head.size() - kFirstCopy);
+  char* at = putCoordinate(text + head.size(), t.x);
   at = std::copy(kBetween.begin(), kBetween.end(), at);
   at = putCoordinate(at, -static_cast<int>(t.y));
   at = std::copy(kEnd.begin(), kEnd.end(), at);
