@@ -127,16 +127,13 @@ constexpr std::array<ShortNumber, 2 * kShortNumberBound> shortNumbers() {
   std::array<ShortNumber, 2 * kShortNumberBound> numbers{};
   for (int v = -kShortNumberBound; v < kShortNumberBound; ++v) {
     ShortNumber& n = numbers[static_cast<std::size_t>(v + kShortNumberBound)];
-    std::size_t length = 0;
-    n[length++] = v < 0 ? '-' : ' ';
-    const int u = v < 0 ? -v : v;
-    const int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
-    for (int d = digits - 1; d >= 0; --d) {
-      int place = 1;
-      for (int i = 0; i < d; ++i) place *= 10;
-      n[length++] = static_cast<char>('0' + u / place % 10);
-    }
-    n[7] = static_cast<char>(length);
+    int u = v < 0 ? -v : v;
+    const std::size_t digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+    n[0] = v < 0 ? '-' : ' ';
+    // From the last digit back, in few steps: a compiler limits the steps
+    // of a constant's making.
+    for (std::size_t d = digits; d > 0; --d, u /= 10) n[d] = static_cast<char>('0' + u % 10);
+    n[7] = static_cast<char>(digits + 1);
   }
   return numbers;
 }
