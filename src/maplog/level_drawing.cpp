@@ -197,11 +197,10 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   const std::size_t sideCount = sideMarks_.size();
   static constexpr std::uint8_t kNoMarks = 0;
   const std::uint8_t* const sideMarks = sideCount != 0 ? sideMarks_.data() : &kNoMarks;
-  // None for no side, or a side past the end of its lump. Without a branch:
-  // one-sided lines (no second side) and two-sided ones come in no order a
-  // processor could learn.
+  // None for no side, or a side past the end of its lump. As arithmetic, not
+  // a choice the compiler would make a branch: one-sided lines (no second
+  // side) and two-sided ones come in no order a processor could learn.
   const auto faced = [&](std::uint16_t side) -> std::uint8_t {
-    // As arithmetic: a choice here the compiler would make a branch.
     const auto inside = static_cast<std::size_t>(side < sideCount);
     return static_cast<std::uint8_t>(sideMarks[side * inside] & (0U - static_cast<unsigned>(inside)));
   };
