@@ -25,6 +25,16 @@ TEST(HtmlNumbers, EveryCoordinateIsWrittenAsItsDecimalText) {
   }
 }
 
+// A path's numbers run together: a blank parts a number from the last unless
+// its minus sign does. Inside the looked-up bound and past it on both sides.
+TEST(HtmlNumbers, EverySpacedCoordinateIsItsTextAfterABlankOrItsSign) {
+  for (int v = -32768; v <= 32768; ++v) {
+    char buffer[kMaxDecimalBytes];
+    const std::string written(buffer, putSpacedCoordinate(buffer, v));
+    ASSERT_EQ(written, (v < 0 ? "" : " ") + standardText(v)) << v;
+  }
+}
+
 TEST(HtmlNumbers, DecimalsAtEveryLengthAndBothEnds) {
   std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::min(),
                                    std::numeric_limits<std::int64_t>::max()};

@@ -113,6 +113,48 @@ inline char* putCoordinate(char* at, int v) {
   return at + n;
 }
 
+// Numbers of a path's data follow each other parted by a blank, or by
+// nothing where the next starts with its minus sign. Most of a level's
+// coordinates lie within this bound, and are looked up whole, the blank or
+// the sign first.
+inline constexpr int kShortNumberBound = 8192;
+
+namespace detail {
+// The text of -8192 to 8191 after what parts it from the number before it,
+// in the first bytes of an entry, and its length in the last.
+using ShortNumber = std::array<char, 8>;
+constexpr std::array<ShortNumber, 2 * kShortNumberBound> shortNumbers() {
+  std::array<ShortNumber, 2 * kShortNumberBound> numbers{};
+  for (int v = -kShortNumberBound; v < kShortNumberBound; ++v) {
+    ShortNumber& n = numbers[static_cast<std::size_t>(v + kShortNumberBound)];
+    int u = v < 0 ? -v : v;
+    const std::size_t digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+    n[0] = v < 0 ? '-' : ' ';
+    // From the last digit back, in few steps: a compiler limits the steps
+    // of a constant's making.
+    for (std::size_t d = digits; d > 0; --d, u /= 10) n[d] = static_cast<char>('0' + u % 10);
+    n[7] = static_cast<char>(digits + 1);
+  }
+  return numbers;
+}
+inline constexpr std::array<ShortNumber, 2 * kShortNumberBound> kShortNumbers = shortNumbers();
+}  // namespace detail
+
+// Writes a map coordinate, -32768 to 32768, at `at` after a blank, or after
+// nothing where it is negative, and returns the end. It may write up to
+// seven bytes past it.
+inline char* putSpacedCoordinate(char* at, int v) {
+  const auto index = static_cast<std::uint32_t>(v + kShortNumberBound);
+  if (index < 2 * kShortNumberBound) {
+    const detail::ShortNumber& n = detail::kShortNumbers[index];
+    std::memcpy(at, n.data(), n.size());
+    return at + static_cast<std::uint8_t>(n[7]);
+  }
+  *at = ' ';
+  at += v >= 0 ? 1 : 0;
+  return putCoordinate(at, v);
+}
+
 inline void appendDecimal(std::string& out, std::int64_t v) {
   char buffer[kMaxDecimalBytes];
   out.append(buffer, static_cast<std::size_t>(putDecimal(buffer, v) - buffer));

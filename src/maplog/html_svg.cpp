@@ -36,7 +36,12 @@ class ElementText {
     at_ = static_cast<std::size_t>(end() - at_) >= kMaxDecimalBytes ? putDecimal(at_, v) : end();
     return *this;
   }
-  void appendTo(std::string& out) const { out.append(buffer_, static_cast<std::size_t>(at_ - buffer_)); }
+  // Copies the text to `to`, room for kMaxThingHead bytes, and returns its length.
+  std::size_t copyTo(char* to) const {
+    const auto length = static_cast<std::size_t>(at_ - buffer_);
+    std::memcpy(to, buffer_, length);
+    return length;
+  }
 
  private:
   char* end() { return buffer_ + sizeof buffer_; }
@@ -76,26 +81,23 @@ std::size_t linePathIndex(const DrawnLine& l) {
 
 unsigned pathsOf(const DrawnLine& l) { return kLinePaths[linePathIndex(l)]; }
 
-// Each vertex's place as a path writes it ("x y" with y flipped, a blank
-// only where y has no minus sign), made once per vertex: a slot of 16 bytes,
-// the text from its first byte and its length in the last, so that a line
-// copies a whole slot and goes on by the length.
+// Each vertex's place as a path writes it after a number ("x y" with y
+// flipped, each number after a blank unless it starts with its minus sign),
+// made once per vertex: a slot of 16 bytes, the text from its first byte
+// and its length in the last, so that a line copies a whole slot and goes on
+// by the length.
 constexpr std::size_t kPlaceSlot = 16;
-constexpr std::size_t kPlaceLength = kPlaceSlot - 1;  // "-32768 32768" is 12 bytes, and 3 more may be written
+// " 32768 32768" is 12 bytes, and the second number's writing may go two past.
+constexpr std::size_t kPlaceLength = kPlaceSlot - 1;
 
-// The most bytes one line adds to a path: a move and two places, the blank
-// before the second; and the bytes past a path's end that the copy of its
-// last slot may write over.
-constexpr std::size_t kMaxLineBytes = 1 + 2 * 12 + 1;
+// The most bytes one line adds to a path: a move and two places; and the
+// bytes past a path's end that the copies of a line's slots may write over.
+constexpr std::size_t kMaxLineBytes = 1 + 2 * 12;
 constexpr std::size_t kSlotOverrun = kPlaceSlot;
 
 void writePlaces(char* slots, std::span<const DrawnVertex> vertexes) {
   for (const DrawnVertex& v : vertexes) {
-    const int y = -static_cast<int>(v.y);
-    char* at = putCoordinate(slots, v.x);
-    *at = ' ';
-    at += y >= 0 ? 1 : 0;
-    at = putCoordinate(at, y);
+    char* const at = putSpacedCoordinate(putSpacedCoordinate(slots, v.x), -static_cast<int>(v.y));
     slots[kPlaceLength] = static_cast<char>(at - slots);
     slots += kPlaceSlot;
   }
@@ -171,19 +173,20 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     const char* const to = base + std::size_t{l.v2} * kPlaceSlot;
     const std::uint64_t fromKey = placeKey(vertexes[l.v1]);
     const std::uint64_t toKey = placeKey(vertexes[l.v2]);
-    const std::size_t fromLength = static_cast<std::uint8_t>(from[kPlaceLength]);
+    // A move's letter goes over the blank before its place, or before the
+    // place's minus sign.
+    const std::size_t fromSign = from[0] == '-' ? 1 : 0;
+    const std::size_t moveLength = fromSign + static_cast<std::uint8_t>(from[kPlaceLength]);
     const std::size_t toLength = static_cast<std::uint8_t>(to[kPlaceLength]);
-    const std::size_t toBlank = to[0] != '-' ? 1 : 0;
     for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
       PathText& p = paths[static_cast<std::size_t>(std::countr_zero(bits))];
       char* at = p.at;
       // The move is written always and kept only when the line does not go
       // on from the last: which it is follows no pattern a branch could learn.
+      std::memcpy(at + fromSign, from, kPlaceSlot);
       *at = 'M';
-      std::memcpy(at + 1, from, kPlaceSlot);
-      at += fromKey != p.pen ? 1 + fromLength : 0;
-      *at = ' ';
-      at += toBlank;
+      // As a mask, which the compiler keeps as arithmetic rather than a branch.
+      at += moveLength & (std::size_t{0} - static_cast<std::size_t>(fromKey != p.pen));
       std::memcpy(at, to, kPlaceSlot);
       p.at = at + toLength;
       p.pen = toKey;
@@ -257,30 +260,32 @@ void appendThingHead(ElementText& e, const DrawnThing& t, std::string_view idPre
 
 // The heads of a level's things made so far, by type and choices: a level's
 // thousands of things are of a few dozen such kinds. A slot holds the last
-// head whose key falls in it.
+// head whose key falls in it, in room for the longest, so that a thing's
+// head is copied a fixed number of bytes at a time.
 class ThingHeads {
  public:
   explicit ThingHeads(std::string_view idPrefix) : idPrefix_(idPrefix) {}
 
+  // The head's bytes, with kMaxThingHead bytes readable from its start.
   std::string_view of(const DrawnThing& t) {
     const std::uint32_t key =
         (std::uint32_t{t.type} << 8) | (std::uint32_t{t.multiplayerGroups} << 4) | (t.singleGroups == 0 ? 1U : 0U);
     Slot& slot = slots_[(key * 2654435761U) >> (32 - kSlotBits)];
     if (slot.key != key) {
       slot.key = key;
-      slot.text.clear();
       ElementText e;
       appendThingHead(e, t, idPrefix_);
-      e.appendTo(slot.text);
+      slot.length = e.copyTo(slot.text.data());
     }
-    return slot.text;
+    return {slot.text.data(), slot.length};
   }
 
  private:
   static constexpr unsigned kSlotBits = 6;
   struct Slot {
     std::uint32_t key = ~std::uint32_t{0};  // no thing's key: its type takes 16 bits above 8
-    std::string text;
+    std::size_t length = 0;
+    std::array<char, kMaxThingHead> text;  // written before it is read
   };
   std::string_view idPrefix_;
   std::array<Slot, std::size_t{1} << kSlotBits> slots_;
@@ -291,11 +296,15 @@ void appendThing(std::string& out, const DrawnThing& t, ThingHeads& heads) {
   // The place, at most 6 + 7 + 6 bytes with the quotes between, and the end.
   constexpr std::string_view kBetween = "\" y=\"";
   constexpr std::string_view kEnd = "\"/></g>";
-  // Made whole in one buffer and appended once: a page has thousands.
+  // Made whole in one buffer and appended once: a page has thousands. Most
+  // heads fit the first copy, of a fixed length: a copy of each head's own
+  // length would take a branch its lengths, a few each level, keep missing.
+  constexpr std::size_t kFirstCopy = 128;
+  static_assert(kFirstCopy <= kMaxThingHead);
   char text[kMaxThingHead + 64];
-  const std::size_t headBytes = std::min(head.size(), kMaxThingHead);
-  std::memcpy(text, head.data(), headBytes);
-  char* at = putCoordinate(text + headBytes, t.x);
+  std::memcpy(text, head.data(), kFirstCopy);
+  if (head.size() > kFirstCopy) std::memcpy(text + kFirstCopy, head.data() + kFirstCopy, head.size() - kFirstCopy);
+  char* at = putCoordinate(text + head.size(), t.x);
   at = std::copy(kBetween.begin(), kBetween.end(), at);
   at = putCoordinate(at, -static_cast<int>(t.y));
   at = std::copy(kEnd.begin(), kEnd.end(), at);

@@ -195,9 +195,15 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   using L = LinedefRecord;
   const std::size_t lineCount = bytes.size() / L::kSize;
   const std::size_t sideCount = sideMarks_.size();
-  const std::uint8_t* const sideMarks = sideMarks_.data();
-  // None for no side, or a side past the end of its lump.
-  const auto faced = [&](std::uint16_t side) -> std::uint8_t { return side < sideCount ? sideMarks[side] : 0; };
+  static constexpr std::uint8_t kNoMarks = 0;
+  const std::uint8_t* const sideMarks = sideCount != 0 ? sideMarks_.data() : &kNoMarks;
+  // None for no side, or a side past the end of its lump. As arithmetic, not
+  // a choice the compiler would make a branch: one-sided lines (no second
+  // side) and two-sided ones come in no order a processor could learn.
+  const auto faced = [&](std::uint16_t side) -> std::uint8_t {
+    const auto inside = static_cast<std::size_t>(side < sideCount);
+    return static_cast<std::uint8_t>(sideMarks[side * inside] & (0U - static_cast<unsigned>(inside)));
+  };
   static const std::array<LineClass, 512> classes = lineClasses();
   std::vector<DrawnLine>& lines = drawing_.lines;
   if (lines.capacity() < lines.size() + lineCount) {
