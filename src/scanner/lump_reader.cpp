@@ -68,7 +68,29 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
   return {at, file.readAt(pos, at, std::min(n, capacity_))};
 }
 
+const std::uint8_t* LumpRun::bytesOf(const ReadOnlyFile& file, LumpExtent extent) {
+  if (holds(extent)) return held_.data() + (extent.begin - heldBegin_);
+  if (extent.begin != offerBegin_ || extent.end >= offerReach_) return nullptr;  // a lump alone: one read anyway
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offerReach_ - offerBegin_, kMaxBytes));
+  if (!buffer_) buffer_ = std::make_unique<PageMatchedBuffer>(kMaxBytes);
+  offerBegin_ = -1;
+  held_ = buffer_->readAt(file, extent.begin, want);
+  heldBegin_ = extent.begin;
+  if (held_.size() < want) held_ = {};
+  return holds(extent) ? held_.data() : nullptr;
+}
+
 namespace {
+
+// Hands [begin, end) over chunk by chunk from bytes already read.
+void handChunks(const std::uint8_t* bytes, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
+                const ChunkConsumer& consume) {
+  for (std::int64_t at = begin; at < end;) {
+    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), end - at));
+    consume({bytes + (at - begin), size});
+    at += static_cast<std::int64_t>(size);
+  }
+}
 
 // Reads [begin, end) chunk by chunk into `chunk`; true when every byte came.
 bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
@@ -87,7 +109,7 @@ bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, 
 }  // namespace
 
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                            std::span<const ChunkConsumer> consumers) {
+                            std::span<const ChunkConsumer> consumers, LumpRun* run) {
   if (consumers.empty()) return 0;
   const LumpExtent inside = lumpExtent(lump, file.length());
   const std::size_t spanSize = recordSize * kRecordsPerSpan;
@@ -100,6 +122,12 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
           ? 1
           : std::min({consumers.size(), spans / kSpansPerPart, std::size_t{std::thread::hardware_concurrency()}});
   if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
+    if (run != nullptr && inside.end > inside.begin) {
+      if (const std::uint8_t* bytes = run->bytesOf(file, inside)) {
+        handChunks(bytes, inside.begin, inside.end, chunkSize, consumers[0]);
+        return 1;
+      }
+    }
     PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
     return 1;
