@@ -221,22 +221,29 @@ TEST_F(LumpRuns, EachLumpComesInTheChunksOfItsOwnReadingAndCloseLumpsInOneRead) 
   }
 }
 
-// The file shrinks after it was opened: the run's read comes back short and
-// each lump is read on its own, as far as the file now goes.
-TEST_F(LumpRuns, ARunReadEndingShortLeavesEachLumpToItsOwnReading) {
-  std::size_t lumpsStart = 0;
-  const RunCase c{"shrunk", 42000, [&](Bytes& wad) { lumpsStart = moveDirectoryFirst(wad); }, {}};
-  // Cut within THINGS, within LINEDEFS, and within the first SECTORS (from the lumps' start).
-  for (const std::size_t cutAt : {std::size_t{100}, std::size_t{3000 + 20000}, std::size_t{45100}}) {
-    const std::vector<LumpSeen> lumps = walk(c, [&] { return lumpsStart + cutAt; });
-    ASSERT_EQ(lumps.size(), 6U) << "cut at " << cutAt;
-    expectSameChunks(lumps, "cut at " + std::to_string(cutAt));
-    std::size_t things = 0;
-    for (const Bytes& chunk : lumps[0].alone) things += chunk.size();
-    std::size_t linedefs = 0;
-    for (const Bytes& chunk : lumps[1].alone) linedefs += chunk.size();
-    EXPECT_EQ(things, std::min<std::size_t>(3000, cutAt)) << "cut at " << cutAt;
-    EXPECT_EQ(linedefs, std::min<std::size_t>(42000, cutAt > 3000 ? cutAt - 3000 : 0)) << "cut at " << cutAt;
+// The file shrinks after it was opened: a run's read comes back short and
+// each lump is read on its own, and a lump read some chunks at a time ends
+// where its own reading would, as far as the file now goes.
+TEST_F(LumpRuns, AReadEndingShortHandsOverWhatAReadingOfTheLumpAloneDoes) {
+  constexpr std::size_t kLinedefChunk = 2048 * kLinedefRecordSize;
+  for (const std::size_t linedefBytes : {std::size_t{42000}, std::size_t{200000}}) {
+    std::size_t lumpsStart = 0;
+    const RunCase c{"shrunk", linedefBytes, [&](Bytes& wad) { lumpsStart = moveDirectoryFirst(wad); }, {}};
+    // Cut within THINGS, within LINEDEFS (at and past whole chunks), and
+    // within the first SECTORS, counted from the lumps' start.
+    for (const std::size_t cutAt : {std::size_t{100}, std::size_t{3000 + 20000}, 3000 + 2 * kLinedefChunk,
+                                    3000 + 3 * kLinedefChunk + 5, 3000 + linedefBytes + 100}) {
+      const std::string what = std::to_string(linedefBytes) + " bytes of LINEDEFS cut at " + std::to_string(cutAt);
+      const std::vector<LumpSeen> lumps = walk(c, [&] { return lumpsStart + cutAt; });
+      ASSERT_EQ(lumps.size(), 6U) << what;
+      expectSameChunks(lumps, what);
+      std::size_t things = 0;
+      for (const Bytes& chunk : lumps[0].alone) things += chunk.size();
+      std::size_t linedefs = 0;
+      for (const Bytes& chunk : lumps[1].alone) linedefs += chunk.size();
+      EXPECT_EQ(things, std::min<std::size_t>(3000, cutAt)) << what;
+      EXPECT_EQ(linedefs, std::min(linedefBytes, cutAt > 3000 ? cutAt - 3000 : 0)) << what;
+    }
   }
 }
 

@@ -68,16 +68,24 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
   return {at, file.readAt(pos, at, std::min(n, capacity_))};
 }
 
+std::span<const std::uint8_t> LumpRun::readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n) {
+  held_ = {};
+  const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+  std::uint8_t* const at =
+      storage_.data() + (kPageSize - address % kPageSize) % kPageSize + static_cast<std::size_t>(pos) % kPageSize;
+  return {at, file.readAt(pos, at, std::min(n, kMaxBytes))};
+}
+
 const std::uint8_t* LumpRun::bytesOf(const ReadOnlyFile& file, LumpExtent extent) {
   if (holds(extent)) return held_.data() + (extent.begin - heldBegin_);
   if (extent.begin != offerBegin_ || extent.end >= offerReach_) return nullptr;  // a lump alone: one read anyway
   const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offerReach_ - offerBegin_, kMaxBytes));
-  if (!buffer_) buffer_ = std::make_unique<PageMatchedBuffer>(kMaxBytes);
   offerBegin_ = -1;
-  held_ = buffer_->readAt(file, extent.begin, want);
+  const std::span<const std::uint8_t> got = readAt(file, extent.begin, want);
+  if (got.size() < want) return nullptr;
+  held_ = got;
   heldBegin_ = extent.begin;
-  if (held_.size() < want) held_ = {};
-  return holds(extent) ? held_.data() : nullptr;
+  return held_.data();
 }
 
 namespace {
@@ -89,6 +97,20 @@ void handChunks(const std::uint8_t* bytes, std::int64_t begin, std::int64_t end,
     const auto size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), end - at));
     consume({bytes + (at - begin), size});
     at += static_cast<std::int64_t>(size);
+  }
+}
+
+// Reads [begin, end) into the run's room as many whole chunks at a time as
+// it holds and hands them over chunk by chunk, as readChunks would.
+void readChunksThroughRun(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
+                          LumpRun& run, const ChunkConsumer& consume) {
+  const std::size_t perRead = LumpRun::kMaxBytes / chunkSize * chunkSize;
+  for (std::int64_t at = begin; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(perRead), end - at));
+    const std::span<const std::uint8_t> got = run.readAt(file, at, want);
+    handChunks(got.data(), at, at + static_cast<std::int64_t>(got.size()), chunkSize, consume);
+    if (got.size() < want) return;  // a read error past which nothing is trusted
+    at += static_cast<std::int64_t>(got.size());
   }
 }
 
@@ -125,8 +147,10 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
     if (run != nullptr && inside.end > inside.begin) {
       if (const std::uint8_t* bytes = run->bytesOf(file, inside)) {
         handChunks(bytes, inside.begin, inside.end, chunkSize, consumers[0]);
-        return 1;
+      } else {
+        readChunksThroughRun(file, inside.begin, inside.end, chunkSize, *run, consumers[0]);
       }
+      return 1;
     }
     PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +84,19 @@ class LumpRun {
   // read comes back short (a read error, or the file shrinking under the
   // reader): the lump is then read on its own, as it would be without a run.
   const std::uint8_t* bytesOf(const ReadOnlyFile& file, LumpExtent extent);
+  // Reads up to min(n, kMaxBytes) bytes at pos into the run's room and
+  // returns them (fewer at the end of the file or on an error): a lump of
+  // several chunks is read some chunks at a time. The run holds nothing after.
+  std::span<const std::uint8_t> readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n);
 
  private:
-  std::unique_ptr<PageMatchedBuffer> buffer_;  // made at the first run's read
+  static constexpr std::size_t kPageSize = 4096;
+  // Left uninitialised, and kept in the run itself: the walk's state lives
+  // on the walking thread's stack, so each file a thread reads reads into
+  // pages already touched, where a block from the heap for each file was
+  // handed back to the system and faulted in afresh. Reads land at their
+  // file offset within a page (see PageMatchedBuffer).
+  std::array<std::uint8_t, kMaxBytes + 2 * kPageSize> storage_;
   std::span<const std::uint8_t> held_;
   std::int64_t heldBegin_ = 0;
   std::int64_t offerBegin_ = -1;
@@ -155,9 +166,10 @@ inline std::size_t lumpPartsAllowed(const LumpPartBudget* budget) {
 // later parts were given lies past that point and must be dropped.
 // When no more threads can be had, the remaining parts are read in turn on the
 // calling thread. An exception from a consumer leaves through this call once
-// every part has stopped. With a run (see LumpRun), a lump of one part whose
-// bytes the run holds or reads is handed over from the run's bytes, in the
-// same chunks.
+// every part has stopped. With a run (see LumpRun), a lump of one part is
+// handed over, in the same chunks, from the run's bytes when the run holds
+// or reads it, and else read into the run's room as many whole chunks at a
+// time as it takes.
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
                             std::span<const ChunkConsumer> consumers, LumpRun* run = nullptr);
 
