@@ -174,7 +174,7 @@ TEST_F(LumpRuns, EachLumpComesInTheChunksOfItsOwnReadingAndCloseLumpsInOneRead) 
       // one read; the second level's run starts past its first's REJECT.
       {"a level's lumps", 42000, {}, {{0, 1, 2}, {3, 4, 5}}},
       // LINEDEFS beyond the bytes of a run: every lump of the level alone.
-      {"a large LINEDEFS", 70000, {}, {{3, 4, 5}}},
+      {"a large LINEDEFS", 140000, {}, {{3, 4, 5}}},
       {"LINEDEFS overlapping THINGS",
        21000,
        [](Bytes& wad) {
@@ -232,7 +232,8 @@ TEST_F(LumpRuns, AReadEndingShortHandsOverWhatAReadingOfTheLumpAloneDoes) {
     // Cut within THINGS, within LINEDEFS (at and past whole chunks), and
     // within the first SECTORS, counted from the lumps' start.
     for (const std::size_t cutAt : {std::size_t{100}, std::size_t{3000 + 20000}, 3000 + 2 * kLinedefChunk,
-                                    3000 + 3 * kLinedefChunk + 5, 3000 + linedefBytes + 100}) {
+                                    3000 + 3 * kLinedefChunk + 5, 3000 + 4 * kLinedefChunk, 3000 + 5 * kLinedefChunk + 5,
+                                    3000 + linedefBytes + 100}) {
       const std::string what = std::to_string(linedefBytes) + " bytes of LINEDEFS cut at " + std::to_string(cutAt);
       const std::vector<LumpSeen> lumps = walk(c, [&] { return lumpsStart + cutAt; });
       ASSERT_EQ(lumps.size(), 6U) << what;

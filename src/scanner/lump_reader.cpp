@@ -19,10 +19,12 @@ constexpr std::size_t kRecordsPerSpan = 8192;
 constexpr std::size_t kSpansToSplit = 8;
 constexpr std::size_t kSpansPerPart = 4;
 constexpr std::size_t kPageSize = 4096;
-// A lump's records are read at most this many bytes at a time, one chunk a
-// read: a lump's buffer is touched afresh only as far as one read goes (a
-// page touched for the first time costs some times what another read call
-// does), and each chunk is counted while it is in the cache.
+// A lump's records are handed over at most this many bytes at a time, and
+// read so into a buffer of the lump's own, one chunk a read: that buffer is
+// touched afresh only as far as one read goes (a page touched for the first
+// time costs some times what another read call does), and each chunk is
+// counted while it is in the cache. A walk's run (see LumpRun), whose pages
+// stay touched from file to file, takes several chunks a read.
 constexpr std::size_t kReadBytes = std::size_t{32} << 10;
 
 // The records of one chunk: a span halved until they fit in kReadBytes, so

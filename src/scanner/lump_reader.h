@@ -67,7 +67,7 @@ class PageMatchedBuffer {
 class LumpRun {
  public:
   // The most bytes a run spans, from its first lump's first byte.
-  static constexpr std::size_t kMaxBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kMaxBytes = std::size_t{128} << 10;
 
   // Whether the bytes of `extent` (not empty) are held.
   bool holds(LumpExtent extent) const {
