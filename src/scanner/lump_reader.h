@@ -69,6 +69,11 @@ class LumpRun {
   // The most bytes a run spans, from its first lump's first byte.
   static constexpr std::size_t kMaxBytes = std::size_t{128} << 10;
 
+  LumpRun() = default;
+  // The bytes held lie in the run itself: a copy would point into another's.
+  LumpRun(const LumpRun&) = delete;
+  LumpRun& operator=(const LumpRun&) = delete;
+
   // Whether the bytes of `extent` (not empty) are held.
   bool holds(LumpExtent extent) const {
     return extent.begin >= heldBegin_ && extent.end <= heldBegin_ + static_cast<std::int64_t>(held_.size());
@@ -91,11 +96,11 @@ class LumpRun {
 
  private:
   static constexpr std::size_t kPageSize = 4096;
-  // Left uninitialised, and kept in the run itself: the walk's state lives
-  // on the walking thread's stack, so each file a thread reads reads into
-  // pages already touched, where a block from the heap for each file was
-  // handed back to the system and faulted in afresh. Reads land at their
-  // file offset within a page (see PageMatchedBuffer).
+  // Left uninitialised, and kept in the run itself, which lives with the
+  // walk's state on the walking thread's stack: its pages are touched by a
+  // thread's first file and read into again by every later one, with no
+  // allocation for a file. Reads land at their file offset within a page
+  // (see PageMatchedBuffer).
   std::array<std::uint8_t, kMaxBytes + 2 * kPageSize> storage_;
   std::span<const std::uint8_t> held_;
   std::int64_t heldBegin_ = 0;
