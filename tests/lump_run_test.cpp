@@ -196,6 +196,16 @@ TEST_F(LumpRuns, EachLumpComesInTheChunksOfItsOwnReadingAndCloseLumpsInOneRead) 
          putS32(wad, sectors + 4, 5200);  // cut: its last 100 bytes are the file's
        },
        {{0, 1}, {3, 4}}},
+      {"the second level's lumps on the first's bytes",
+       21000,
+       [](Bytes& wad) {
+         for (const std::size_t lump : {kThings, kLinedefs, kSectors}) {
+           for (std::size_t field = 0; field < 8; ++field) {
+             wad[entryAt(wad, kSecondLevel + lump) + field] = wad[entryAt(wad, lump) + field];
+           }
+         }
+       },
+       {{0, 1, 2, 3, 4, 5}}},  // held from the first level's read
       {"a lump of negative size",
        21000,
        [](Bytes& wad) { putS32(wad, entryAt(wad, kLinedefs) + 4, -14); },

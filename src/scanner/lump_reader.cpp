@@ -71,11 +71,16 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
 }
 
 std::span<const std::uint8_t> LumpRun::readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n) {
-  held_ = {};
   const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
   std::uint8_t* const at =
       storage_.data() + (kPageSize - address % kPageSize) % kPageSize + static_cast<std::size_t>(pos) % kPageSize;
-  return {at, file.readAt(pos, at, std::min(n, kMaxBytes))};
+  const std::size_t want = std::min(n, kMaxBytes);
+  const std::span<const std::uint8_t> got{at, file.readAt(pos, at, want)};
+  // Whatever lies wholly in a read that came whole is held: a later lump on
+  // the same bytes (a directory whose lumps overlap) needs no read of its own.
+  held_ = got.size() == want ? got : std::span<const std::uint8_t>{};
+  heldBegin_ = pos;
+  return got;
 }
 
 const std::uint8_t* LumpRun::bytesOf(const ReadOnlyFile& file, LumpExtent extent) {
@@ -83,10 +88,7 @@ const std::uint8_t* LumpRun::bytesOf(const ReadOnlyFile& file, LumpExtent extent
   if (extent.begin != offerBegin_ || extent.end >= offerReach_) return nullptr;  // a lump alone: one read anyway
   const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offerReach_ - offerBegin_, kMaxBytes));
   offerBegin_ = -1;
-  const std::span<const std::uint8_t> got = readAt(file, extent.begin, want);
-  if (got.size() < want) return nullptr;
-  held_ = got;
-  heldBegin_ = extent.begin;
+  if (readAt(file, extent.begin, want).size() < want) return nullptr;
   return held_.data();
 }
 

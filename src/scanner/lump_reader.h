@@ -91,7 +91,8 @@ class LumpRun {
   const std::uint8_t* bytesOf(const ReadOnlyFile& file, LumpExtent extent);
   // Reads up to min(n, kMaxBytes) bytes at pos into the run's room and
   // returns them (fewer at the end of the file or on an error): a lump of
-  // several chunks is read some chunks at a time. The run holds nothing after.
+  // several chunks is read some chunks at a time. The run holds them after
+  // when they all came, and nothing when they did not.
   std::span<const std::uint8_t> readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n);
 
  private:
