@@ -241,9 +241,9 @@ TEST_F(LumpRuns, AReadEndingShortHandsOverWhatAReadingOfTheLumpAloneDoes) {
     const RunCase c{"shrunk", linedefBytes, [&](Bytes& wad) { lumpsStart = moveDirectoryFirst(wad); }, {}};
     // Cut within THINGS, within LINEDEFS (at and past whole chunks), and
     // within the first SECTORS, counted from the lumps' start.
-    for (const std::size_t cutAt : {std::size_t{100}, std::size_t{3000 + 20000}, 3000 + 2 * kLinedefChunk,
-                                    3000 + 3 * kLinedefChunk + 5, 3000 + 4 * kLinedefChunk, 3000 + 5 * kLinedefChunk + 5,
-                                    3000 + linedefBytes + 100}) {
+    for (const std::size_t cutAt :
+         {std::size_t{100}, std::size_t{3000 + 20000}, 3000 + 2 * kLinedefChunk, 3000 + 3 * kLinedefChunk + 5,
+          3000 + 4 * kLinedefChunk, 3000 + 5 * kLinedefChunk + 5, 3000 + linedefBytes + 100}) {
       const std::string what = std::to_string(linedefBytes) + " bytes of LINEDEFS cut at " + std::to_string(cutAt);
       const std::vector<LumpSeen> lumps = walk(c, [&] { return lumpsStart + cutAt; });
       ASSERT_EQ(lumps.size(), 6U) << what;

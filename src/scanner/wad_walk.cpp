@@ -193,8 +193,9 @@ WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, 
     const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
     for (std::int64_t i = 0; i < whole; ++i) {
       const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
-      const std::span<const std::uint8_t> following = got.subspan(static_cast<std::size_t>((i + 1) * kEntrySize),
-                                                                  static_cast<std::size_t>((whole - i - 1) * kEntrySize));
+      const auto next = static_cast<std::size_t>((i + 1) * kEntrySize);
+      const auto end = static_cast<std::size_t>(whole * kEntrySize);
+      const std::span<const std::uint8_t> following = got.subspan(next, end - next);
       if (!finishEntry(entry, following, file, handlers, state)) return WalkOutcome::Stopped;
     }
     if (got.size() < want) {
