@@ -19,10 +19,12 @@ constexpr std::size_t kRecordsPerSpan = 8192;
 constexpr std::size_t kSpansToSplit = 8;
 constexpr std::size_t kSpansPerPart = 4;
 constexpr std::size_t kPageSize = 4096;
-// A lump's records are read at most this many bytes at a time, one chunk a
-// read: a lump's buffer is touched afresh only as far as one read goes (a
-// page touched for the first time costs some times what another read call
-// does), and each chunk is counted while it is in the cache.
+// A lump's records are handed over at most this many bytes at a time, and
+// read so into a buffer of the lump's own, one chunk a read: that buffer is
+// touched afresh only as far as one read goes (a page touched for the first
+// time costs some times what another read call does), and each chunk is
+// counted while it is in the cache. A walk's run (see LumpRun), whose pages
+// stay touched from file to file, takes several chunks a read.
 constexpr std::size_t kReadBytes = std::size_t{32} << 10;
 
 // The records of one chunk: a span halved until they fit in kReadBytes, so
@@ -68,7 +70,53 @@ std::span<const std::uint8_t> PageMatchedBuffer::readAt(const ReadOnlyFile& file
   return {at, file.readAt(pos, at, std::min(n, capacity_))};
 }
 
+std::span<const std::uint8_t> LumpRun::readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n) {
+  const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+  std::uint8_t* const at =
+      storage_.data() + (kPageSize - address % kPageSize) % kPageSize + static_cast<std::size_t>(pos) % kPageSize;
+  const std::size_t want = std::min(n, kMaxBytes);
+  const std::span<const std::uint8_t> got{at, file.readAt(pos, at, want)};
+  // Whatever lies wholly in a read that came whole is held: a later lump on
+  // the same bytes (a directory whose lumps overlap) needs no read of its own.
+  held_ = got.size() == want ? got : std::span<const std::uint8_t>{};
+  heldBegin_ = pos;
+  return got;
+}
+
+const std::uint8_t* LumpRun::bytesOf(const ReadOnlyFile& file, LumpExtent extent) {
+  if (holds(extent)) return held_.data() + (extent.begin - heldBegin_);
+  if (extent.begin != offerBegin_ || extent.end >= offerReach_) return nullptr;  // a lump alone: one read anyway
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(offerReach_ - offerBegin_, kMaxBytes));
+  offerBegin_ = -1;
+  if (readAt(file, extent.begin, want).size() < want) return nullptr;
+  return held_.data();
+}
+
 namespace {
+
+// Hands [begin, end) over chunk by chunk from bytes already read.
+void handChunks(const std::uint8_t* bytes, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
+                const ChunkConsumer& consume) {
+  for (std::int64_t at = begin; at < end;) {
+    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunkSize), end - at));
+    consume({bytes + (at - begin), size});
+    at += static_cast<std::int64_t>(size);
+  }
+}
+
+// Reads [begin, end) into the run's room as many whole chunks at a time as
+// it holds and hands them over chunk by chunk, as readChunks would.
+void readChunksThroughRun(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
+                          LumpRun& run, const ChunkConsumer& consume) {
+  const std::size_t perRead = LumpRun::kMaxBytes / chunkSize * chunkSize;
+  for (std::int64_t at = begin; at < end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(perRead), end - at));
+    const std::span<const std::uint8_t> got = run.readAt(file, at, want);
+    handChunks(got.data(), at, at + static_cast<std::int64_t>(got.size()), chunkSize, consume);
+    if (got.size() < want) return;  // a read error past which nothing is trusted
+    at += static_cast<std::int64_t>(got.size());
+  }
+}
 
 // Reads [begin, end) chunk by chunk into `chunk`; true when every byte came.
 bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, std::size_t chunkSize,
@@ -87,7 +135,7 @@ bool readChunks(const ReadOnlyFile& file, std::int64_t begin, std::int64_t end, 
 }  // namespace
 
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                            std::span<const ChunkConsumer> consumers) {
+                            std::span<const ChunkConsumer> consumers, LumpRun* run) {
   if (consumers.empty()) return 0;
   const LumpExtent inside = lumpExtent(lump, file.length());
   const std::size_t spanSize = recordSize * kRecordsPerSpan;
@@ -100,6 +148,14 @@ std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t rec
           ? 1
           : std::min({consumers.size(), spans / kSpansPerPart, std::size_t{std::thread::hardware_concurrency()}});
   if (parts <= 1) {  // hardware_concurrency() gives 0 when it cannot tell
+    if (run != nullptr && inside.end > inside.begin) {
+      if (const std::uint8_t* bytes = run->bytesOf(file, inside)) {
+        handChunks(bytes, inside.begin, inside.end, chunkSize, consumers[0]);
+      } else {
+        readChunksThroughRun(file, inside.begin, inside.end, chunkSize, *run, consumers[0]);
+      }
+      return 1;
+    }
     PageMatchedBuffer chunk(std::min(chunkSize, static_cast<std::size_t>(inside.end - inside.begin)));
     readChunks(file, inside.begin, inside.end, chunkSize, chunk, consumers[0]);
     return 1;

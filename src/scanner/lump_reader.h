@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +54,59 @@ class PageMatchedBuffer {
   std::unique_ptr<std::uint8_t[]> storage_;  // left uninitialised: only bytes just read are handed out
   std::uint8_t* pageStart_ = nullptr;
   std::size_t capacity_ = 0;
+};
+
+// The bytes of a run of lumps that lie close together in a file (a level's
+// THINGS, LINEDEFS and SECTORS, with the small lumps between them), read in
+// one call when the first of them is read: each lump of the run is then
+// handed over from these bytes, in the chunks its own reads would give. A
+// read call costs the kernel some times what copying a few kilobytes does,
+// so a level read in one call in place of one a lump is read in a fraction
+// of the time. The walk offers the run before each lump's call (see offer);
+// nothing is read until a lump is.
+class LumpRun {
+ public:
+  // The most bytes a run spans, from its first lump's first byte.
+  static constexpr std::size_t kMaxBytes = std::size_t{128} << 10;
+
+  LumpRun() = default;
+  // The bytes held lie in the run itself: a copy would point into another's.
+  LumpRun(const LumpRun&) = delete;
+  LumpRun& operator=(const LumpRun&) = delete;
+
+  // Whether the bytes of `extent` (not empty) are held.
+  bool holds(LumpExtent extent) const {
+    return extent.begin >= heldBegin_ && extent.end <= heldBegin_ + static_cast<std::int64_t>(held_.size());
+  }
+  // The walk's word before a lump's call: a read of the lump that starts at
+  // `begin` may take the file's bytes up to `reach` in the same call.
+  void offer(std::int64_t begin, std::int64_t reach) {
+    offerBegin_ = begin;
+    offerReach_ = reach;
+  }
+  // The bytes of `extent` (not empty): those held, or the offered run's read
+  // now when the lump begins it. None when neither is so, or when the run's
+  // read comes back short (a read error, or the file shrinking under the
+  // reader): the lump is then read on its own, as it would be without a run.
+  const std::uint8_t* bytesOf(const ReadOnlyFile& file, LumpExtent extent);
+  // Reads up to min(n, kMaxBytes) bytes at pos into the run's room and
+  // returns them (fewer at the end of the file or on an error): a lump of
+  // several chunks is read some chunks at a time. The run holds them after
+  // when they all came, and nothing when they did not.
+  std::span<const std::uint8_t> readAt(const ReadOnlyFile& file, std::int64_t pos, std::size_t n);
+
+ private:
+  static constexpr std::size_t kPageSize = 4096;
+  // Left uninitialised, and kept in the run itself, which lives with the
+  // walk's state on the walking thread's stack: its pages are touched by a
+  // thread's first file and read into again by every later one, with no
+  // allocation for a file. Reads land at their file offset within a page
+  // (see PageMatchedBuffer).
+  std::array<std::uint8_t, kMaxBytes + 2 * kPageSize> storage_;
+  std::span<const std::uint8_t> held_;
+  std::int64_t heldBegin_ = 0;
+  std::int64_t offerBegin_ = -1;
+  std::int64_t offerReach_ = -1;
 };
 
 using ChunkConsumer = std::function<void(std::span<const std::uint8_t>)>;
@@ -118,8 +172,11 @@ inline std::size_t lumpPartsAllowed(const LumpPartBudget* budget) {
 // later parts were given lies past that point and must be dropped.
 // When no more threads can be had, the remaining parts are read in turn on the
 // calling thread. An exception from a consumer leaves through this call once
-// every part has stopped.
+// every part has stopped. With a run (see LumpRun), a lump of one part is
+// handed over, in the same chunks, from the run's bytes when the run holds
+// or reads it, and else read into the run's room as many whole chunks at a
+// time as it takes.
 std::size_t readLumpInParts(const ReadOnlyFile& file, Lump lump, std::size_t recordSize,
-                            std::span<const ChunkConsumer> consumers);
+                            std::span<const ChunkConsumer> consumers, LumpRun* run = nullptr);
 
 }  // namespace maplog

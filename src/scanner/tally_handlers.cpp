@@ -101,7 +101,8 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
   }
   const std::size_t counted = readLumpInParts(
       file, entry.lump, recordSize(kind),
-      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts(), 1, kMaxLumpParts)));
+      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts(), 1, kMaxLumpParts)),
+      &state.run);
   const LumpTallies& tallies = counter->lumpEnds(counted);
   switch (kind) {
     case LumpKind::Things: return things(tallies.things, state, thingsCut);

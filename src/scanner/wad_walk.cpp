@@ -85,8 +85,60 @@ constexpr std::array<bool, 256> kPatternFirstLetters = [] {
   return letters;
 }();
 
-// Marker parse, lump tests and the two offers of one finished entry.
-bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& handlers, FileState& state) {
+// A run of lumps read together (see LumpRun) takes in the next lump of
+// records when no more than this many bytes lie between it and the run, and
+// looks no further than this many entries past the lump it starts at.
+constexpr std::int64_t kRunGapBytes = 4096;
+constexpr std::size_t kRunEntries = 16;
+
+// The lumps whose records the handlers read; a REJECT lump is never read.
+bool holdsRecords(LumpKind kind) { return kind != LumpKind::Reject; }
+
+std::optional<LumpKind> recordsKindOf(std::string_view name) {
+  for (const LumpPattern& pattern : kLumpPatterns) {
+    if (name.substr(0, pattern.prefix.size()) == pattern.prefix) {
+      return holdsRecords(pattern.kind) ? std::optional(pattern.kind) : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// How far a run that begins with the lump of `first` reaches: over the lumps
+// of records of the entries that follow (`following`, whole entries) for as
+// long as each lies after the run's start, within a small gap of what the
+// run holds, and within LumpRun::kMaxBytes of its start. Lumps with nothing
+// inside the file are passed over.
+std::int64_t runReach(LumpExtent first, std::span<const std::uint8_t> following, std::int64_t fileLength) {
+  std::int64_t reach = first.end;
+  const std::int64_t most = first.begin + static_cast<std::int64_t>(LumpRun::kMaxBytes);
+  constexpr auto kEntryBytes = static_cast<std::size_t>(kEntrySize);
+  const std::size_t entries = std::min(following.size() / kEntryBytes, kRunEntries);
+  for (std::size_t i = 0; i < entries && reach < most; ++i) {
+    const std::uint8_t* bytes = following.data() + i * kEntryBytes;
+    if (!kPatternFirstLetters[bytes[kEntryName]]) continue;
+    const DirEntry entry = decodeEntry(bytes);
+    if (!recordsKindOf(entry.nameView())) continue;
+    const LumpExtent next = lumpExtent(entry.lump, fileLength);
+    if (next.end == next.begin) continue;
+    if (next.begin < first.begin || next.begin > reach + kRunGapBytes || next.end > most) break;
+    reach = std::max(reach, next.end);
+  }
+  return reach;
+}
+
+// Offers the walk's run before the call of a lump of records (see LumpRun).
+void offerRun(const DirEntry& entry, std::span<const std::uint8_t> following, const ReadOnlyFile& file,
+              LumpRun& run) {
+  const LumpExtent extent = lumpExtent(entry.lump, file.length());
+  if (extent.end == extent.begin || run.holds(extent)) return;
+  if (extent.end - extent.begin >= static_cast<std::int64_t>(LumpRun::kMaxBytes)) return;
+  run.offer(extent.begin, runReach(extent, following, file.length()));
+}
+
+// Marker parse, lump tests and the two offers of one finished entry; the
+// entries that follow it in the same read of the directory are `following`.
+bool finishEntry(const DirEntry& entry, std::span<const std::uint8_t> following, const ReadOnlyFile& file,
+                 WalkHandlers& handlers, FileState& state) {
   if (!handlers.entryRead(entry)) return false;
   // Only a name that starts as a marker's or a pattern's goes on to the tests.
   const char first = entry.name[0];
@@ -94,6 +146,7 @@ bool finishEntry(const DirEntry& entry, const ReadOnlyFile& file, WalkHandlers& 
   if (kPatternFirstLetters[static_cast<unsigned char>(first)]) {
     for (const LumpPattern& pattern : kLumpPatterns) {
       if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
+      if (holdsRecords(pattern.kind)) offerRun(entry, following, file, state.run);
       if (!handlers.lump(pattern.kind, entry, file, state)) return false;
     }
   }
@@ -140,7 +193,10 @@ WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, 
     const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
     for (std::int64_t i = 0; i < whole; ++i) {
       const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
-      if (!finishEntry(entry, file, handlers, state)) return WalkOutcome::Stopped;
+      const auto next = static_cast<std::size_t>((i + 1) * kEntrySize);
+      const auto end = static_cast<std::size_t>(whole * kEntrySize);
+      const std::span<const std::uint8_t> following = got.subspan(next, end - next);
+      if (!finishEntry(entry, following, file, handlers, state)) return WalkOutcome::Stopped;
     }
     if (got.size() < want) {
       handlers.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");

@@ -16,10 +16,13 @@ namespace maplog {
 
 class ReadOnlyFile;
 
-// What lives for one walk of a WAD file: the level identity and the boss flags.
+// What lives for one walk of a WAD file: the level identity, the boss flags,
+// and the run of lumps read together that the lumps of records are handed
+// over from (the walk offers it before each such lump's call).
 struct FileState {
   LevelIdentity level;
   BossFlags boss;
+  LumpRun run;
 };
 
 struct DirEntry {
