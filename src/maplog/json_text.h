@@ -116,6 +116,19 @@ class StagedJson {
     flush();
     return out_;
   }
+  // How many bytes have been gathered so far: a place in the text for repeat.
+  // (Every byte not in the buffer is in the string, so a place is counted
+  // from the string's start.)
+  std::size_t place() const { return out_.size() + static_cast<std::size_t>(at_ - bytes_); }
+  // The bytes between two places gathered again, as one copy, when they are
+  // still in the buffer and there is room for them after the last; false,
+  // and nothing gathered, when not (the caller writes them afresh).
+  bool repeat(std::size_t from, std::size_t to) {
+    if (from < out_.size() || to < from || !fits(to - from)) return false;
+    std::memcpy(at_, bytes_ + (from - out_.size()), to - from);
+    at_ += to - from;
+    return true;
+  }
 
  private:
   bool fits(std::size_t n) const { return static_cast<std::size_t>(bytes_ + sizeof bytes_ - at_) >= n; }
