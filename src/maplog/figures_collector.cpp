@@ -170,15 +170,23 @@ void FiguresCollector::finishLevel() {
     level.sectors = counts.sectors;
   }
   // The groups go in the room the last level's left, when its sink left it.
+  // A group whose counts are those of the same group in `like` (the extended
+  // count of most levels is the report's) takes its derived figures from there.
   std::size_t spares = 0;
-  const auto groupsOf = [&](const ThingTallies& tallies) {
+  const auto groupsOf = [&](const ThingTallies& tallies, const std::vector<GroupFigures>* like = nullptr) {
     std::vector<GroupFigures> groups;
     if (spares < spareGroups_.size()) groups = std::move(spareGroups_[spares++]);
     groups.clear();
     groups.reserve(kGroups.size());
     for (Group group : kGroups) {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
-      groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
+      const GroupTally& tally = tallies[group];
+      const GroupFigures* same = like != nullptr && groups.size() < like->size() ? &(*like)[groups.size()] : nullptr;
+      if (same != nullptr && same->group == group && same->tally.counts == tally.counts) {
+        groups.emplace_back(group, tally, same->derived);
+      } else {
+        groups.emplace_back(group, tally, deriveFigures(tally));
+      }
     }
     return groups;
   };
@@ -189,7 +197,7 @@ void FiguresCollector::finishLevel() {
   } else {
     level.groups = groupsOf(things);
     if (level.format == LevelFormat::Doom) {
-      level.extended = ExtendedFigures{groupsOf(counts.things), counts.linedefs, counts.sectors};
+      level.extended = ExtendedFigures{groupsOf(counts.things, &level.groups), counts.linedefs, counts.sectors};
     } else {
       level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
     }
@@ -200,8 +208,8 @@ void FiguresCollector::finishLevel() {
     if (level.format == LevelFormat::Doom) {
       level.otherAnswerGroups = groupsOf(other.things);
       level.otherAnswerSectors = other.sectors;
-      level.otherAnswerExtended =
-          ExtendedFigures{groupsOf(other.extendedThings), counts.linedefs, other.extendedSectors};
+      level.otherAnswerExtended = ExtendedFigures{groupsOf(other.extendedThings, &level.otherAnswerGroups),
+                                                  counts.linedefs, other.extendedSectors};
     } else if (otherCounts && otherCounts->counted) {
       level.otherAnswerGroups = groupsOf(otherCounts->things);
       level.otherAnswerSectors = otherCounts->sectors;
