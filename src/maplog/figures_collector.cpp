@@ -29,6 +29,9 @@ std::string_view nameUpToNul(const DirEntry& entry) {
   return {entry.name.data(), size};
 }
 
+// The tallies of a level with no THINGS lump.
+const ThingTallies kNoThings{};
+
 constexpr std::string_view kBehavior = "BEHAVIOR";
 constexpr std::string_view kTextmap = "TEXTMAP";
 
@@ -103,7 +106,13 @@ void FiguresCollector::markerLikeEntry(const DirEntry& entry, std::string_view n
 
 bool FiguresCollector::things(const ThingTallies& tallies, const FileState&, std::string_view cutNotice) {
   if (!cutNotice.empty()) notice(cutNotice);
-  things_ += tallies;
+  // A level's first THINGS lump (nearly always its only one) is its tallies.
+  if (thingsCounted_) {
+    things_ += tallies;
+  } else {
+    things_ = tallies;
+    thingsCounted_ = true;
+  }
   holdsLevelLump_ = true;
   return true;
 }
@@ -130,7 +139,8 @@ void FiguresCollector::finish() { finishLevel(); }
 
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
-  ThingTallies things = things_;
+  // Read until the level is handed on; the next level's first lump replaces them.
+  const ThingTallies* things = thingsCounted_ ? &things_ : &kNoThings;
   const LevelLumpCounts& lumps = lumps_.take();
   const LevelCounts& extended = lumps.extended;
   const OtherAnswerCounts& other = lumps.other;
@@ -140,7 +150,7 @@ void FiguresCollector::finishLevel() {
   const bool behavior = behavior_;
   const bool textmap = textmap_;
   level_ = LevelFigures{};
-  things_ = ThingTallies{};
+  thingsCounted_ = false;
   holdsLevelLump_ = behavior_ = textmap_ = false;
   if (!keep) return;
 
@@ -163,7 +173,7 @@ void FiguresCollector::finishLevel() {
   const LevelCounts& counts = formatCounts ? *formatCounts : extended;
   for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
-    things = counts.things;
+    things = &counts.things;
     level.counted = counts.counted;
     level.uncountedReason = counts.reason;
     level.linedefs = counts.linedefs;
@@ -195,7 +205,7 @@ void FiguresCollector::finishLevel() {
     level.sectors = {};
     level.rejectBytes.reset();
   } else {
-    level.groups = groupsOf(things);
+    level.groups = groupsOf(*things);
     if (level.format == LevelFormat::Doom) {
       level.extended = ExtendedFigures{groupsOf(counts.things, &level.groups), counts.linedefs, counts.sectors};
     } else {

@@ -78,7 +78,8 @@ class FiguresCollector : public TallyHandlers {
   // The room of the last level's groups and extended groups, when its sink
   // left them, for the next level's.
   std::array<std::vector<GroupFigures>, 2> spareGroups_;
-  ThingTallies things_;
+  ThingTallies things_;         // the level's, once thingsCounted_
+  bool thingsCounted_ = false;  // a THINGS lump of the level has been counted
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry
   bool behavior_ = false;
   bool textmap_ = false;
