@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,21 @@ constexpr std::array<char, 200> jsonDigitPairs(bool lead) {
 class StagedJson {
   static constexpr std::array<char, 200> kDigitPairs = jsonDigitPairs(true);
   static constexpr std::array<char, 200> kShortDigits = jsonDigitPairs(false);
+  // For each number below 100, in one word so that one load gives both:
+  // its two bytes (kShortDigits') first in memory, and how many of them are
+  // its digits.
+  static constexpr bool kLittle = std::endian::native == std::endian::little;
+  static constexpr std::array<std::uint32_t, 100> kShortNumbers = [] {
+    std::array<std::uint32_t, 100> numbers{};
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+      const std::uint32_t first = static_cast<unsigned char>(kShortDigits[2 * n]);
+      const std::uint32_t second = static_cast<unsigned char>(kShortDigits[2 * n + 1]);
+      const std::uint32_t size = n < 10 ? 1 : 2;
+      numbers[n] = kLittle ? first | second << 8 | size << 16 : first << 24 | second << 16 | size;
+    }
+    return numbers;
+  }();
+  static constexpr std::size_t shortNumberSize(std::uint32_t entry) { return kLittle ? entry >> 16 : entry & 0xFFFF; }
 
  public:
   static constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
@@ -95,8 +111,9 @@ class StagedJson {
   static char* writeNumber(char* at, std::int64_t value) {
     const auto small = static_cast<std::uint64_t>(value);
     if (small < 100) [[likely]] {
-      std::memcpy(at, &kShortDigits[2 * small], 2);
-      return at + 1 + static_cast<std::size_t>(small >= 10);
+      const std::uint32_t entry = kShortNumbers[small];
+      std::memcpy(at, &entry, 2);
+      return at + shortNumberSize(entry);
     }
     return writeLargeNumber(at, value);
   }
