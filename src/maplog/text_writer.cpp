@@ -115,8 +115,14 @@ class RightCells {
       at_ = cell + w;
       return;
     }
+    // The digits and blanks after them copied as one block of known size:
+    // the blanks fall where the row has blanks already.
     char digits[24];
-    put(cell, numberText(digits, value), w);
+    std::memset(digits, ' ', sizeof digits);
+    const std::size_t size = numberText(digits, value).size();
+    const std::size_t padding = size < w ? w - size : 0;
+    std::memcpy(cell + padding, digits, sizeof digits);
+    at_ = cell + padding + size;
   }
   // A text of at most 64 characters (a ratio's) right-aligned.
   void text(std::string_view text, int width) { put(at_ + 1, text, static_cast<std::size_t>(width)); }
@@ -129,7 +135,7 @@ class RightCells {
     at_ = cell + padding + text.size();
   }
 
-  char bytes_[kMainRoom + kWideRoom];
+  char bytes_[kMainRoom + kWideRoom + 24];  // and room for the last number's block
   char* at_ = bytes_;
 };
 
