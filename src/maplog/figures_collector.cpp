@@ -158,17 +158,19 @@ void FiguresCollector::finishLevel() {
   // the lumps by their own rules, in place of what the walk's handlers made,
   // and counted again with the other answer when both are asked for.
   // A Doom-format level's are the walk's own, used where they are.
-  std::optional<LevelCounts> formatCounts;
-  std::optional<LevelCounts> otherCounts;
+  // (In the collector's own room, used again level after level: a Doom-format
+  // level touches none of it.)
+  const LevelCounts* formatCounts = nullptr;
+  const LevelCounts* otherCounts = nullptr;
   const std::vector<DirEntry>& entries = request_.draw ? level.entries : formatEntries_;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    formatCounts = formats_.udmf(entries, request_.choices, identity_);
-    if (bothAnswers) otherCounts = formats_.udmf(entries, lumps_.otherChoices(), identity_);
+    formatCounts = &(formatCounts_ = formats_.udmf(entries, request_.choices, identity_));
+    if (bothAnswers) otherCounts = &(otherCounts_ = formats_.udmf(entries, lumps_.otherChoices(), identity_));
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    formatCounts = formats_.hexen(entries, request_.choices, identity_);
-    if (bothAnswers) otherCounts = formats_.hexen(entries, lumps_.otherChoices(), identity_);
+    formatCounts = &(formatCounts_ = formats_.hexen(entries, request_.choices, identity_));
+    if (bothAnswers) otherCounts = &(otherCounts_ = formats_.hexen(entries, lumps_.otherChoices(), identity_));
   }
   const LevelCounts& counts = formatCounts ? *formatCounts : extended;
   for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
