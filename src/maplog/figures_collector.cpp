@@ -202,6 +202,7 @@ void FiguresCollector::finishLevel() {
     }
     return groups;
   };
+  const auto noGroups = [] { return std::vector<GroupFigures>{}; };
   if (!level.counted) {
     level.linedefs = {};
     level.sectors = {};
@@ -209,9 +210,11 @@ void FiguresCollector::finishLevel() {
   } else {
     level.groups = groupsOf(*things);
     if (level.format == LevelFormat::Doom) {
-      level.extended = ExtendedFigures{groupsOf(counts.things, &level.groups), counts.linedefs, counts.sectors};
+      level.extended = ExtendedFigures{request_.extendedGroups ? groupsOf(counts.things, &level.groups) : noGroups(),
+                                       counts.linedefs, counts.sectors};
     } else {
-      level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
+      level.extended =
+          ExtendedFigures{request_.extendedGroups ? level.groups : noGroups(), level.linedefs, level.sectors};
     }
   }
   if (bothAnswers) {
@@ -220,12 +223,14 @@ void FiguresCollector::finishLevel() {
     if (level.format == LevelFormat::Doom) {
       level.otherAnswerGroups = groupsOf(other.things);
       level.otherAnswerSectors = other.sectors;
-      level.otherAnswerExtended = ExtendedFigures{groupsOf(other.extendedThings, &level.otherAnswerGroups),
-                                                  counts.linedefs, other.extendedSectors};
+      level.otherAnswerExtended = ExtendedFigures{
+          request_.extendedGroups ? groupsOf(other.extendedThings, &level.otherAnswerGroups) : noGroups(),
+          counts.linedefs, other.extendedSectors};
     } else if (otherCounts && otherCounts->counted) {
       level.otherAnswerGroups = groupsOf(otherCounts->things);
       level.otherAnswerSectors = otherCounts->sectors;
-      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts->linedefs, otherCounts->sectors};
+      level.otherAnswerExtended = ExtendedFigures{request_.extendedGroups ? level.otherAnswerGroups : noGroups(),
+                                                  otherCounts->linedefs, otherCounts->sectors};
     }
   }
   if (request_.levelSink) {
