@@ -18,8 +18,8 @@ struct ReadRequest {
   bool hash = false;                                   // MD5 and SHA-1 of the WAD's bytes
   bool draw = false;                                   // each level's drawing (the pages)
   // The extended figures' groups (JSON Lines, text with --extended, the
-  // catalogue); without, a counted level's extended figures hold its
-  // linedef and sector figures and no group, which no other writer reads.
+  // pages, the catalogue); without, a counted level's extended figures hold
+  // its linedef and sector figures and no group (CSV and text read none).
   bool extendedGroups = true;
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
