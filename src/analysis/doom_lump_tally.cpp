@@ -223,6 +223,7 @@ void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelI
     for (std::size_t r = 0; r < kSets; ++r) {
       const Lanes other = masks[r][0][c];
       const Lanes monster = masks[r][1][c];
+      if ((other | monster) == 0) continue;  // a class the rule set counts nowhere (multiplayer-only, say)
       for (std::size_t slot = 0; slot < kSlots; ++slot) {
         const Lanes mask = (kMonsterSlotBits[slot] & monster) | (~kMonsterSlotBits[slot] & other);
         counted[r][slot] += row[slot] & mask;
