@@ -313,6 +313,49 @@ TEST(JsonWriter, APathOfManyKilobytesStaysWholeInEachRecord) {
   EXPECT_EQ(records[2]["groups"]["easy"]["things"]["IMP"], 12);
 }
 
+// Extended figures the same as the report's are the report's bytes copied
+// from the record's buffer when they fit there again (small counts) and
+// written afresh when not (the largest counts); figures that differ from the
+// report's by one count are written afresh. A long path fills the buffer
+// before the level's figures begin.
+TEST(JsonWriter, ExtendedFiguresReadBackWhetherTheSameAsTheReportsOrNot) {
+  for (const std::int64_t big : {std::int64_t{7}, kHuge}) {
+    for (const std::size_t pathSize : {std::size_t{8}, std::size_t{7000}}) {
+      for (const bool same : {true, false}) {
+        SCOPED_TRACE(testing::Message() << big << " " << pathSize << (same ? " same" : " one count differs"));
+        // Every count `big` but the hard group's MED.
+        const auto groupWith = [big](Group group, std::int64_t med) {
+          GroupFigures g = groupOf(group, {});
+          g.tally.counts.fill(big);
+          g.tally.counts[static_cast<std::size_t>(columnIndex(Column::MED))] = med;
+          g.derived = deriveFigures(g.tally);
+          return g;
+        };
+        LevelFigures level = levelOf(
+            "MAP01", {groupWith(Group::Easy, big), groupWith(Group::Medium, big), groupWith(Group::Hard, 2)});
+        level.linedefs = {1, 2, 3, big};
+        level.sectors = {5, 6, big};
+        level.rejectBytes = 99;
+        level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
+        if (!same) level.extended->groups[2] = groupWith(Group::Hard, 3);
+        const std::vector<json> records = recordsOf(jsonOf(fileOf(std::string(pathSize, 'p'), {level})));
+        ASSERT_EQ(records.size(), 2U);
+        const json& record = records[1];
+        const json& extended = record["extended"];
+        EXPECT_EQ(extended["linedefs"], record["linedefs"]);
+        EXPECT_EQ(extended["sectors"], record["sectors"]);
+        EXPECT_EQ(extended["groups"]["easy"], record["groups"]["easy"]);
+        EXPECT_EQ(extended["groups"]["easy"]["things"]["BKE"], big);
+        EXPECT_EQ(extended["groups"]["medium"], record["groups"]["medium"]);
+        EXPECT_EQ(extended["groups"]["hard"] == record["groups"]["hard"], same);
+        EXPECT_EQ(extended["groups"]["hard"]["things"]["MED"], same ? 2 : 3);
+        EXPECT_EQ(record["groups"]["hard"]["things"]["MED"], 2);
+        EXPECT_EQ(record["reject_bytes"], 99);
+      }
+    }
+  }
+}
+
 TEST(JsonWriter, ControlCharactersQuotesAndBackslashesAreEscaped) {
   WadFigures wad = fileOf(std::string("a\"b\\c\nd\te\x01\x1F\x7F", 12), {});
   wad.notices = {std::string("cut\r\0here", 9)};

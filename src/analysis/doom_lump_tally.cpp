@@ -177,49 +177,73 @@ ClassMasks classMasks(const Choices& choices) {
   return masks;
 }
 
-// A slot's count word under one rule set: its classes' words through the masks.
-Lanes ruleSetWord(const ThingWords& words, std::size_t slot, const std::array<Lanes, kFlagClasses>& mask) {
-  Lanes word = 0;
-  for (std::size_t c = 0; c < kFlagClasses; ++c) word += words[c * kSlots + slot] & mask[c];
-  return word;
+// Every rule set counts a plain thing under either answer, in every column
+// (spreadThings takes one mask for them all).
+constexpr bool plainCountsEverywhere() {
+  for (RuleSet r : {RuleSet::Report, RuleSet::Extended, RuleSet::OtherReport, RuleSet::OtherExtended}) {
+    for (bool asked : {false, true}) {
+      for (bool monster : {false, true}) {
+        if (!classCounts(r, asked, ThingFlagClass::Plain, monster)) return false;
+      }
+    }
+  }
+  return true;
 }
+static_assert(plainCountsEverywhere());
+
+// Each slot as a mask: every bit set for a monster's column, none for another.
+constexpr std::array<Lanes, kSlots> kMonsterSlotBits = [] {
+  std::array<Lanes, kSlots> bits{};
+  for (std::size_t slot = 0; slot < kSlots; ++slot) bits[slot] = kMonsterSlots[slot] ? ~Lanes{0} : 0;
+  return bits;
+}();
 
 // Spreads a block's words into the tallies of the first kSets rule sets
 // (a constant, so that the loops over them unroll) and raises the boss
 // flags: a boss that some examined group counts, on its own level.
+// A slot's count word under a rule set is its classes' words through the
+// masks. With no branch on a slot's words (plain things are counted alike
+// by every rule set, the others are not, and a column holds both or one of
+// them about as often as not), the loops run over whole rows of slots,
+// several at a time; a class with no thing in the block is passed over.
 template <std::size_t kSets>
 void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelIdentity& level, RuleSetThings& into) {
   constexpr auto kPlain = static_cast<std::size_t>(ThingFlagClass::Plain);
   static_assert(kPlain == 0);
-  for (std::size_t slot = 1; slot < kSlots; ++slot) {
-    Lanes others = 0;
-    for (std::size_t c = 1; c < kFlagClasses; ++c) others |= words[c * kSlots + slot];
-    if (others == 0) {
-      // Most columns of a level hold nothing, or plain things alone, which
-      // every rule set counts alike.
-      const Lanes word = words[slot] & masks[0][0][kPlain];
-      if (word == 0) continue;
-      for (std::size_t g = 0; g < 3; ++g) {
-        const std::int64_t count = groupCount(word, g);
-        for (std::size_t r = 0; r < kSets; ++r) into.tallies[r].groups[g].counts[slot - 1] += count;
-      }
-      continue;
-    }
-    const std::size_t monster = kMonsterSlots[slot] ? 1 : 0;
+  std::array<std::array<Lanes, kSlots>, kSets> counted;
+  // Every rule set counts the plain class alike, monster or not.
+  const Lanes plain = masks[0][0][kPlain];
+  for (std::size_t slot = 0; slot < kSlots; ++slot) counted[0][slot] = words[slot] & plain;
+  for (std::size_t r = 1; r < kSets; ++r) counted[r] = counted[0];
+  for (std::size_t c = 1; c < kFlagClasses; ++c) {
+    const Lanes* row = words.data() + c * kSlots;
+    Lanes any = 0;
+    for (std::size_t slot = 0; slot < kSlots; ++slot) any |= row[slot];
+    if (any == 0) continue;
     for (std::size_t r = 0; r < kSets; ++r) {
-      const Lanes word = ruleSetWord(words, slot, masks[r][monster]);
-      for (std::size_t g = 0; g < 3; ++g) into.tallies[r].groups[g].counts[slot - 1] += groupCount(word, g);
+      const Lanes other = masks[r][0][c];
+      const Lanes monster = masks[r][1][c];
+      if ((other | monster) == 0) continue;  // a class the rule set counts nowhere (multiplayer-only, say)
+      for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const Lanes mask = (kMonsterSlotBits[slot] & monster) | (~kMonsterSlotBits[slot] & other);
+        counted[r][slot] += row[slot] & mask;
+      }
     }
   }
-  const auto counted = [&](std::size_t r, Column column) {
-    const auto slot = static_cast<std::size_t>(columnIndex(column)) + 1;
-    return ruleSetWord(words, slot, masks[r][kMonsterSlots[slot] ? 1 : 0]) != 0;
+  for (std::size_t r = 0; r < kSets; ++r) {
+    for (std::size_t g = 0; g < 3; ++g) {
+      std::array<std::int64_t, kColumnCount>& counts = into.tallies[r].groups[g].counts;
+      for (std::size_t c = 0; c < kColumnCount; ++c) counts[c] += groupCount(counted[r][c + 1], g);
+    }
+  }
+  const auto bossCounted = [&](std::size_t r, Column column) {
+    return counted[r][static_cast<std::size_t>(columnIndex(column)) + 1] != 0;
   };
   for (std::size_t r = 0; r < kSets; ++r) {
     BossFlags& boss = into.boss[r];
-    if (level.episode == 3 && level.mission == 8 && counted(r, Column::SPM)) boss.spiderMastermind = true;
-    if (level.episode == 2 && level.mission == 8 && counted(r, Column::CYB)) boss.cyberdemon = true;
-    if (level.map == 30 && counted(r, Column::BS)) boss.bossBrain = true;
+    if (level.episode == 3 && level.mission == 8 && bossCounted(r, Column::SPM)) boss.spiderMastermind = true;
+    if (level.episode == 2 && level.mission == 8 && bossCounted(r, Column::CYB)) boss.cyberdemon = true;
+    if (level.map == 30 && bossCounted(r, Column::BS)) boss.bossBrain = true;
   }
 }
 

@@ -1,13 +1,16 @@
 #include "maplog/csv_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "analysis/thing_table.h"
 #include "maplog/figure_fields.h"
+#include "maplog/ratio_text.h"
 #include "maplog/safe_text.h"
 
 namespace maplog {
@@ -68,18 +71,10 @@ void appendField(std::string& out, std::string_view bytes) {
   out.push_back('"');
 }
 
-// The file's own fields, the same in each of its rows, made once: the head
-// ("path,member"), the hex columns (",path_hex,member_hex") and, with
-// --hash, the hashes that end each row (",md5,sha1"; empty for a file that
-// could not be read).
-struct FileFields {
-  std::string head;
-  std::string hex;
-  std::string hashes;
-};
+}  // namespace
 
-FileFields fileFields(const WadFigures& figures, bool hashes) {
-  FileFields fields;
+CsvFileFields csvFileFields(const WadFigures& figures, bool hashes) {
+  CsvFileFields fields;
   if (hashes) {
     fields.hashes.push_back(',');
     if (figures.md5) fields.hashes.append(*figures.md5);
@@ -96,6 +91,8 @@ FileFields fileFields(const WadFigures& figures, bool hashes) {
   return fields;
 }
 
+namespace {
+
 void appendLevelColumns(std::string& out, const LevelFigures& level) {
   out.push_back(',');
   if (level.name) appendField(out, *level.name);
@@ -104,26 +101,56 @@ void appendLevelColumns(std::string& out, const LevelFigures& level) {
   out.append(level.counted ? ",true" : ",false");
 }
 
+// Two bytes for each number below 100: its digits, a number below 10 its
+// digit and a spare byte (which the next piece overwrites).
+constexpr std::array<char, 200> kShortDigits = [] {
+  std::array<char, 200> digits{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    digits[2 * n] = static_cast<char>('0' + (n < 10 ? n : n / 10));
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}();
+
 // A group's figures, then its 59 counts, each after its comma: nearly all of
 // a row's bytes, so written through a pointer into room made for them at
-// once and trimmed after.
+// once (on the stack, but for a ratio of very many digits) and appended.
 void appendGroupFigures(std::string& out, const LevelFigures& level, const GroupFigures& group) {
-  const std::optional<std::string> ratio = ratioDigits(group.derived);
+  // The ratio's digits: nearly every ratio has them from the fast path, with
+  // no string made; ratioDigits gives the rest.
+  std::optional<std::string_view> ratio;
+  char digits[kRatioDigitsRoom];
+  std::optional<std::string> slowDigits;
+  if (group.derived.kind == RatioKind::Ratio) {
+    const std::string_view fast = fourDecimalDigits(group.derived.ratio, digits);
+    if (!fast.empty()) {
+      ratio = fast;
+    } else if ((slowDigits = ratioDigits(group.derived))) {
+      ratio = *slowDigits;
+    }
+  }
   const std::string_view name = groupName(group.group);
   const std::string_view kind = ratioKindName(group.derived.kind);
   // A comma and the longest number, "-9223372036854775808", for each of the
   // 13 figures and the counts; three commas more and the words.
   constexpr std::size_t kNumberRoom = 21;
+  const std::size_t room = 3 + name.size() + (ratio ? ratio->size() : 0) + kind.size() +
+                           (13 + group.tally.counts.size()) * kNumberRoom;
+  char stack[2048];
+  const bool onStack = room <= sizeof stack;
   const std::size_t start = out.size();
-  out.resize(start + 3 + name.size() + (ratio ? ratio->size() : 0) + kind.size() +
-             (13 + group.tally.counts.size()) * kNumberRoom);
-  char* p = out.data() + start;
-  char* const limit = out.data() + out.size();
+  if (!onStack) out.resize(start + room);
+  char* const first = onStack ? stack : out.data() + start;
+  char* p = first;
+  char* const limit = first + room;
   const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
   const auto number = [&p, limit](std::int64_t n) {
     *p++ = ',';
-    if (n >= 0 && n < 10) {
-      *p++ = static_cast<char>('0' + n);  // most counts
+    const auto small = static_cast<std::uint64_t>(n);
+    if (small < 100) {
+      // Most counts: two bytes stored, the second past the end for a digit alone.
+      std::memcpy(p, &kShortDigits[2 * small], 2);
+      p += 1 + static_cast<std::size_t>(small >= 10);
     } else {
       p = std::to_chars(p, limit, n).ptr;
     }
@@ -153,12 +180,16 @@ void appendGroupFigures(std::string& out, const LevelFigures& level, const Group
   }
   optionalNumber(level.rejectBytes);
   for (const std::int64_t n : group.tally.counts) number(n);
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  if (onStack) {
+    out.append(first, static_cast<std::size_t>(p - first));
+  } else {
+    out.resize(start + static_cast<std::size_t>(p - first));
+  }
 }
 
 void appendEmptyFields(std::string& out, int n) { out.append(static_cast<std::size_t>(n), ','); }
 
-void appendTrailingColumns(std::string& out, const FileFields& fields, std::string_view uncountedReason,
+void appendTrailingColumns(std::string& out, const CsvFileFields& fields, std::string_view uncountedReason,
                            const std::optional<std::string>& error) {
   out.append(fields.hex);
   out.push_back(',');
@@ -198,7 +229,7 @@ std::string csvHeader(bool hashes) {
 
 namespace {
 
-void appendLevelRows(std::string& out, const FileFields& fields, const LevelFigures& level) {
+void appendLevelRows(std::string& out, const CsvFileFields& fields, const LevelFigures& level) {
   if (!level.counted || level.groups.empty()) {
     out.append(fields.head);
     appendLevelColumns(out, level);
@@ -218,7 +249,7 @@ void appendLevelRows(std::string& out, const FileFields& fields, const LevelFigu
 
 void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes) {
   if (!figures.error) return;
-  const FileFields fields = fileFields(figures, hashes);
+  const CsvFileFields fields = csvFileFields(figures, hashes);
   // level, format, counted, and every figure: empty.
   out.append(fields.head);
   appendEmptyFields(out, 3 + kFigureColumns);
@@ -226,7 +257,21 @@ void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes)
 }
 
 void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level, bool hashes) {
-  appendLevelRows(out, fileFields(figures, hashes), level);
+  appendLevelRows(out, csvFileFields(figures, hashes), level);
+}
+
+void CsvWriter::appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) {
+  // Every row of a file starts and ends alike: its fields are made once a file.
+  if (!haveFields_ || fieldsPath_ != figures.path || fieldsMember_ != figures.member || fieldsMd5_ != figures.md5 ||
+      fieldsSha1_ != figures.sha1) {
+    fields_ = csvFileFields(figures, hashes_);
+    fieldsPath_ = figures.path;
+    fieldsMember_ = figures.member;
+    fieldsMd5_ = figures.md5;
+    fieldsSha1_ = figures.sha1;
+    haveFields_ = true;
+  }
+  appendLevelRows(out, fields_, level);
 }
 
 void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes) {
@@ -234,7 +279,7 @@ void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes) {
     appendCsvErrorRow(out, figures, hashes);
     return;
   }
-  const FileFields fields = fileFields(figures, hashes);
+  const CsvFileFields fields = csvFileFields(figures, hashes);
   out.reserve(out.size() + figures.levels.size() * 3 * 400);
   for (const LevelFigures& level : figures.levels) appendLevelRows(out, fields, level);
 }

@@ -5,6 +5,7 @@
 // row ends with two more columns, md5 and sha1.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "maplog/record_writer.h"
@@ -24,6 +25,17 @@ void appendCsvRows(std::string& out, const WadFigures& figures, bool hashes = fa
 void appendCsvErrorRow(std::string& out, const WadFigures& figures, bool hashes = false);
 void appendCsvLevelRows(std::string& out, const WadFigures& figures, const LevelFigures& level, bool hashes = false);
 
+// The file's own fields, the same in each of its rows, made once: the head
+// ("path,member"), the hex columns (",path_hex,member_hex") and, with
+// --hash, the hashes that end each row (",md5,sha1"; empty for a file that
+// could not be read).
+struct CsvFileFields {
+  std::string head;
+  std::string hex;
+  std::string hashes;
+};
+CsvFileFields csvFileFields(const WadFigures& figures, bool hashes);
+
 class CsvWriter : public RecordWriter {
  public:
   explicit CsvWriter(const OutputOptions& options) : hashes_(options.hash) {}
@@ -33,12 +45,17 @@ class CsvWriter : public RecordWriter {
   void appendFileStart(std::string& out, const WadFigures& figures, std::size_t) override {
     appendCsvErrorRow(out, figures, hashes_);
   }
-  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override {
-    appendCsvLevelRows(out, figures, level, hashes_);
-  }
+  void appendLevel(std::string& out, const WadFigures& figures, const LevelFigures& level) override;
 
  private:
   bool hashes_;
+  // The fields of the file whose rows were made last, and what they were made of.
+  bool haveFields_ = false;
+  std::string fieldsPath_;
+  std::optional<std::string> fieldsMember_;
+  std::optional<std::string> fieldsMd5_;
+  std::optional<std::string> fieldsSha1_;
+  CsvFileFields fields_;
 };
 
 }  // namespace maplog

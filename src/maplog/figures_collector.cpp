@@ -29,6 +29,9 @@ std::string_view nameUpToNul(const DirEntry& entry) {
   return {entry.name.data(), size};
 }
 
+// The tallies of a level with no THINGS lump.
+const ThingTallies kNoThings{};
+
 constexpr std::string_view kBehavior = "BEHAVIOR";
 constexpr std::string_view kTextmap = "TEXTMAP";
 
@@ -103,7 +106,13 @@ void FiguresCollector::markerLikeEntry(const DirEntry& entry, std::string_view n
 
 bool FiguresCollector::things(const ThingTallies& tallies, const FileState&, std::string_view cutNotice) {
   if (!cutNotice.empty()) notice(cutNotice);
-  things_ += tallies;
+  // A level's first THINGS lump (nearly always its only one) is its tallies.
+  if (thingsCounted_) {
+    things_ += tallies;
+  } else {
+    things_ = tallies;
+    thingsCounted_ = true;
+  }
   holdsLevelLump_ = true;
   return true;
 }
@@ -130,7 +139,8 @@ void FiguresCollector::finish() { finishLevel(); }
 
 void FiguresCollector::finishLevel() {
   LevelFigures level = std::move(level_);
-  ThingTallies things = things_;
+  // Read until the level is handed on; the next level's first lump replaces them.
+  const ThingTallies* things = thingsCounted_ ? &things_ : &kNoThings;
   const LevelLumpCounts& lumps = lumps_.take();
   const LevelCounts& extended = lumps.extended;
   const OtherAnswerCounts& other = lumps.other;
@@ -140,7 +150,7 @@ void FiguresCollector::finishLevel() {
   const bool behavior = behavior_;
   const bool textmap = textmap_;
   level_ = LevelFigures{};
-  things_ = ThingTallies{};
+  thingsCounted_ = false;
   holdsLevelLump_ = behavior_ = textmap_ = false;
   if (!keep) return;
 
@@ -148,50 +158,63 @@ void FiguresCollector::finishLevel() {
   // the lumps by their own rules, in place of what the walk's handlers made,
   // and counted again with the other answer when both are asked for.
   // A Doom-format level's are the walk's own, used where they are.
-  std::optional<LevelCounts> formatCounts;
-  std::optional<LevelCounts> otherCounts;
+  // (In the collector's own room, used again level after level: a Doom-format
+  // level touches none of it.)
+  const LevelCounts* formatCounts = nullptr;
+  const LevelCounts* otherCounts = nullptr;
   const std::vector<DirEntry>& entries = request_.draw ? level.entries : formatEntries_;
   if (textmap) {
     level.format = LevelFormat::Udmf;
-    formatCounts = formats_.udmf(entries, request_.choices, identity_);
-    if (bothAnswers) otherCounts = formats_.udmf(entries, lumps_.otherChoices(), identity_);
+    formatCounts = &(formatCounts_ = formats_.udmf(entries, request_.choices, identity_));
+    if (bothAnswers) otherCounts = &(otherCounts_ = formats_.udmf(entries, lumps_.otherChoices(), identity_));
   } else if (behavior) {
     level.format = LevelFormat::Hexen;
-    formatCounts = formats_.hexen(entries, request_.choices, identity_);
-    if (bothAnswers) otherCounts = formats_.hexen(entries, lumps_.otherChoices(), identity_);
+    formatCounts = &(formatCounts_ = formats_.hexen(entries, request_.choices, identity_));
+    if (bothAnswers) otherCounts = &(otherCounts_ = formats_.hexen(entries, lumps_.otherChoices(), identity_));
   }
   const LevelCounts& counts = formatCounts ? *formatCounts : extended;
   for (const std::string& line : counts.notices) notice(level.name.value_or("-") + ": " + line);
   if (level.format != LevelFormat::Doom) {
-    things = counts.things;
+    things = &counts.things;
     level.counted = counts.counted;
     level.uncountedReason = counts.reason;
     level.linedefs = counts.linedefs;
     level.sectors = counts.sectors;
   }
   // The groups go in the room the last level's left, when its sink left it.
+  // A group whose counts are those of the same group in `like` (the extended
+  // count of most levels is the report's) takes its derived figures from there.
   std::size_t spares = 0;
-  const auto groupsOf = [&](const ThingTallies& tallies) {
+  const auto groupsOf = [&](const ThingTallies& tallies, const std::vector<GroupFigures>* like = nullptr) {
     std::vector<GroupFigures> groups;
     if (spares < spareGroups_.size()) groups = std::move(spareGroups_[spares++]);
     groups.clear();
     groups.reserve(kGroups.size());
     for (Group group : kGroups) {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
-      groups.push_back({group, tallies[group], deriveFigures(tallies[group])});
+      const GroupTally& tally = tallies[group];
+      const GroupFigures* same = like != nullptr && groups.size() < like->size() ? &(*like)[groups.size()] : nullptr;
+      if (same != nullptr && same->group == group && same->tally.counts == tally.counts) {
+        groups.emplace_back(group, tally, same->derived);
+      } else {
+        groups.emplace_back(group, tally, deriveFigures(tally));
+      }
     }
     return groups;
   };
+  const auto noGroups = [] { return std::vector<GroupFigures>{}; };
   if (!level.counted) {
     level.linedefs = {};
     level.sectors = {};
     level.rejectBytes.reset();
   } else {
-    level.groups = groupsOf(things);
+    level.groups = groupsOf(*things);
     if (level.format == LevelFormat::Doom) {
-      level.extended = ExtendedFigures{groupsOf(counts.things), counts.linedefs, counts.sectors};
+      level.extended = ExtendedFigures{request_.extendedGroups ? groupsOf(counts.things, &level.groups) : noGroups(),
+                                       counts.linedefs, counts.sectors};
     } else {
-      level.extended = ExtendedFigures{level.groups, level.linedefs, level.sectors};
+      level.extended =
+          ExtendedFigures{request_.extendedGroups ? level.groups : noGroups(), level.linedefs, level.sectors};
     }
   }
   if (bothAnswers) {
@@ -200,12 +223,14 @@ void FiguresCollector::finishLevel() {
     if (level.format == LevelFormat::Doom) {
       level.otherAnswerGroups = groupsOf(other.things);
       level.otherAnswerSectors = other.sectors;
-      level.otherAnswerExtended =
-          ExtendedFigures{groupsOf(other.extendedThings), counts.linedefs, other.extendedSectors};
+      level.otherAnswerExtended = ExtendedFigures{
+          request_.extendedGroups ? groupsOf(other.extendedThings, &level.otherAnswerGroups) : noGroups(),
+          counts.linedefs, other.extendedSectors};
     } else if (otherCounts && otherCounts->counted) {
       level.otherAnswerGroups = groupsOf(otherCounts->things);
       level.otherAnswerSectors = otherCounts->sectors;
-      level.otherAnswerExtended = ExtendedFigures{level.otherAnswerGroups, otherCounts->linedefs, otherCounts->sectors};
+      level.otherAnswerExtended = ExtendedFigures{request_.extendedGroups ? level.otherAnswerGroups : noGroups(),
+                                                  otherCounts->linedefs, otherCounts->sectors};
     }
   }
   if (request_.levelSink) {

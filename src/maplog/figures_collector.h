@@ -78,7 +78,11 @@ class FiguresCollector : public TallyHandlers {
   // The room of the last level's groups and extended groups, when its sink
   // left them, for the next level's.
   std::array<std::vector<GroupFigures>, 2> spareGroups_;
-  ThingTallies things_;
+  // A Hexen-format or UDMF level's counts, and those under the other answer.
+  LevelCounts formatCounts_;
+  LevelCounts otherCounts_;
+  ThingTallies things_;         // the level's, once thingsCounted_
+  bool thingsCounted_ = false;  // a THINGS lump of the level has been counted
   bool holdsLevelLump_ = false;  // a THINGS, LINEDEFS, SECTORS, REJECT, BEHAVIOR or TEXTMAP entry
   bool behavior_ = false;
   bool textmap_ = false;

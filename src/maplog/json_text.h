@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,21 @@ constexpr std::array<char, 200> jsonDigitPairs(bool lead) {
 class StagedJson {
   static constexpr std::array<char, 200> kDigitPairs = jsonDigitPairs(true);
   static constexpr std::array<char, 200> kShortDigits = jsonDigitPairs(false);
+  // For each number below 100, in one word so that one load gives both:
+  // its two bytes (kShortDigits') first in memory, and how many of them are
+  // its digits.
+  static constexpr bool kLittle = std::endian::native == std::endian::little;
+  static constexpr std::array<std::uint32_t, 100> kShortNumbers = [] {
+    std::array<std::uint32_t, 100> numbers{};
+    for (std::size_t n = 0; n < numbers.size(); ++n) {
+      const std::uint32_t first = static_cast<unsigned char>(kShortDigits[2 * n]);
+      const std::uint32_t second = static_cast<unsigned char>(kShortDigits[2 * n + 1]);
+      const std::uint32_t size = n < 10 ? 1 : 2;
+      numbers[n] = kLittle ? first | second << 8 | size << 16 : first << 24 | second << 16 | size;
+    }
+    return numbers;
+  }();
+  static constexpr std::size_t shortNumberSize(std::uint32_t entry) { return kLittle ? entry >> 16 : entry & 0xFFFF; }
 
  public:
   static constexpr std::size_t kNumberRoom = 20;  // "-9223372036854775808"
@@ -95,8 +111,9 @@ class StagedJson {
   static char* writeNumber(char* at, std::int64_t value) {
     const auto small = static_cast<std::uint64_t>(value);
     if (small < 100) [[likely]] {
-      std::memcpy(at, &kShortDigits[2 * small], 2);
-      return at + 1 + static_cast<std::size_t>(small >= 10);
+      const std::uint32_t entry = kShortNumbers[small];
+      std::memcpy(at, &entry, 2);
+      return at + shortNumberSize(entry);
     }
     return writeLargeNumber(at, value);
   }
@@ -115,6 +132,19 @@ class StagedJson {
   std::string& out() {
     flush();
     return out_;
+  }
+  // How many bytes have been gathered so far: a place in the text for repeat.
+  // (Every byte not in the buffer is in the string, so a place is counted
+  // from the string's start.)
+  std::size_t place() const { return out_.size() + static_cast<std::size_t>(at_ - bytes_); }
+  // The bytes between two places gathered again, as one copy, when they are
+  // still in the buffer and there is room for them after the last; false,
+  // and nothing gathered, when not (the caller writes them afresh).
+  bool repeat(std::size_t from, std::size_t to) {
+    if (from < out_.size() || to < from || !fits(to - from)) return false;
+    std::memcpy(at_, bytes_ + (from - out_.size()), to - from);
+    at_ += to - from;
+    return true;
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "maplog/json_writer.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -207,6 +209,35 @@ void appendFigures(StagedJson& json, const std::vector<GroupFigures>& groups, co
   json.put('}');
 }
 
+// Whether two groups write the same figures: the same counts and the same
+// figures derived from them, the ratio bit for bit.
+bool sameGroup(const GroupFigures& a, const GroupFigures& b) {
+  const DerivedFigures& x = a.derived;
+  const DerivedFigures& y = b.derived;
+  return a.group == b.group && a.tally.counts == b.tally.counts && x.health == y.health && x.armour == y.armour &&
+         x.kind == y.kind && x.monsterTotal == y.monsterTotal && x.firepowerTotal == y.firepowerTotal &&
+         std::bit_cast<std::uint32_t>(x.ratio) == std::bit_cast<std::uint32_t>(y.ratio);
+}
+
+// Whether a level's extended figures are its report figures, as most
+// levels' are (no thing, line or sector that Boom's or MBF21's rules read
+// otherwise): their text is then the same bytes again.
+bool sameAsReport(const ExtendedFigures& extended, const LevelFigures& level) {
+  const LinedefTally& el = extended.linedefs;
+  const LinedefTally& rl = level.linedefs;
+  const SectorTally& es = extended.sectors;
+  const SectorTally& rs = level.sectors;
+  if (el.exits != rl.exits || el.secretExits != rl.secretExits || el.crushers != rl.crushers ||
+      el.teleporters != rl.teleporters || es.ends != rs.ends || es.secrets != rs.secrets ||
+      es.damageAreas != rs.damageAreas || extended.groups.size() != level.groups.size()) {
+    return false;
+  }
+  for (std::size_t g = 0; g < level.groups.size(); ++g) {
+    if (!sameGroup(extended.groups[g], level.groups[g])) return false;
+  }
+  return true;
+}
+
 void appendLevelRecord(std::string& out, std::string_view head, const LevelFigures& level) {
   StagedJson json(out);
   json.text(head);
@@ -231,13 +262,18 @@ void appendLevelRecord(std::string& out, std::string_view head, const LevelFigur
     return;
   }
   json.literal("true,");
+  const std::size_t figuresFrom = json.place();
   appendFigures(json, level.groups, level.linedefs, level.sectors);
+  const std::size_t figuresTo = json.place();
   json.literal(",\"reject_bytes\":");
   json.number(level.rejectBytes);
   json.literal(",\"uncounted_reason\":null,\"extended\":");
   if (level.extended) {
     json.put('{');
-    appendFigures(json, level.extended->groups, level.extended->linedefs, level.extended->sectors);
+    // Figures the same as the report's are their bytes once more, copied.
+    if (!sameAsReport(*level.extended, level) || !json.repeat(figuresFrom, figuresTo)) {
+      appendFigures(json, level.extended->groups, level.extended->linedefs, level.extended->sectors);
+    }
     json.put('}');
   } else {
     json.literal("null");

@@ -79,7 +79,13 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
           report_.things += p.things[RuleSet::Report];
         }
         none = false;
-        extended.things += p.things[RuleSet::Extended];
+        // The level's first THINGS part (nearly always its only one) is its count.
+        if (extendedThings_) {
+          extended.things += p.things[RuleSet::Extended];
+        } else {
+          extended.things = p.things[RuleSet::Extended];
+          extendedThings_ = true;
+        }
         *walkBoss_ |= p.things.boss[index(RuleSet::Report)];
         // A boss counted in any part of a THINGS lump raises its flag.
         for (std::size_t r = 1; r < ruleSets_; ++r) boss_[r] |= p.things.boss[r];
@@ -124,7 +130,7 @@ const LumpTallies& LevelLumpCounter::lumpEnds(std::size_t partsCounted) {
 }
 
 void LevelLumpCounter::clearLevel() {
-  counts_.extended.things = {};
+  extendedThings_ = false;  // the things are replaced by the first lump's, or made zero by take
   counts_.extended.linedefs = {};
   counts_.extended.sectors = {};
   // Only both answers' counting touches the other answer's counts.
@@ -134,6 +140,10 @@ void LevelLumpCounter::clearLevel() {
 const LevelLumpCounts& LevelLumpCounter::take() {
   if (taken_) clearLevel();  // no lump since the last take: a level of none
   taken_ = true;
+  if (!extendedThings_) {
+    counts_.extended.things = {};
+    extendedThings_ = true;
+  }
   boss_[index(RuleSet::Extended)] = BossFlags{};
   boss_[index(RuleSet::OtherExtended)] = BossFlags{};
   return counts_;

@@ -87,6 +87,7 @@ class LevelLumpCounter final : public LumpCounter {
   std::array<std::int64_t, kRuleSets> bossEnds_{};
   bool spent_ = false;
   LevelLumpCounts counts_;
+  bool extendedThings_ = false;  // counts_.extended.things holds a THINGS part of the level
   bool taken_ = false;  // counts_ was handed over: the next lump or take clears it
 };
 

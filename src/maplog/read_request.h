@@ -17,6 +17,10 @@ struct ReadRequest {
   bool bothAnswers = false;                            // also count with the other multiplayer answer (the catalogue)
   bool hash = false;                                   // MD5 and SHA-1 of the WAD's bytes
   bool draw = false;                                   // each level's drawing (the pages)
+  // The extended figures' groups (JSON Lines, text with --extended, the
+  // pages, the catalogue); without, a counted level's extended figures hold
+  // its linedef and sector figures and no group (CSV and text read none).
+  bool extendedGroups = true;
   std::optional<std::string> mapPattern;               // only levels whose name matches this shell-style pattern
   std::int64_t maxMemberSize = std::int64_t{2} << 30;  // an archive member unpacking to more is refused
   // The processors shared by the files of a run for their huge lumps' parts;

@@ -20,6 +20,11 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   request.hash = line.output.hash;
   request.mapPattern = line.mapPattern;
   request.maxMemberSize = line.input.maxMemberSize;
+  // Text without --extended and CSV read no extended group. (The pages keep
+  // them: the levels a page holds as figures are bounded by their size.)
+  request.extendedGroups = line.output.format == OutputFormat::Csv ? false
+                           : line.output.format == OutputFormat::Text ? line.output.extended
+                                                                      : true;
   if (line.output.format == OutputFormat::Html) {
     // A page lets its reader switch between every group and both answers,
     // so it holds them all; it opens on the groups and answer asked for.

@@ -89,24 +89,55 @@ std::string_view numberText(char (&digits)[24], std::int64_t value) {
   return {digits, static_cast<std::size_t>(result.ptr - digits)};
 }
 
-// A number's cell, as appendCell makes it: its blank, padding and digits
-// gathered in a row of blanks and appended at once, since a row is mostly
-// these (the digits are copied as a block of known size, the bytes past
-// them left out of what is appended).
-void appendNumberCell(std::string& out, std::int64_t value, const TextColumn& column) {
-  char digits[24];
-  const std::string_view text = numberText(digits, value);
-  const auto width = static_cast<std::size_t>(column.width);
-  const std::size_t padding = text.size() < width ? width - text.size() : 0;
-  char cell[64];
-  if (column.left || 1 + padding + sizeof digits > sizeof cell) {
-    appendCell(out, text, column, false);
-    return;
+// A group row's cells after its level and group, as appendCell makes them
+// (a blank, then the text right-aligned in the column's width; a wider text
+// pushes the rest of the row right): a row is mostly these, so they are put
+// in a row of blanks, where padding costs nothing, and appended at once.
+class RightCells {
+ public:
+  // Room for the main cells but the ratio: a blank and the longest number
+  // each; for the ratio's cell, any ratio's text; for the wide counts, a
+  // blank and the longest number each.
+  static constexpr std::size_t kCellRoom = 1 + 20;
+  static constexpr std::size_t kMainRoom = kMainColumnCount * kCellRoom + 64;
+  static constexpr std::size_t kWideRoom = kColumnCount * kCellRoom;
+
+  explicit RightCells(bool wide) {
+    std::memset(bytes_, ' ', kMainRoom);
+    if (wide) std::memset(bytes_ + kMainRoom, ' ', kWideRoom);
   }
-  std::memset(cell, ' ', sizeof cell - sizeof digits);
-  std::memcpy(cell + 1 + padding, digits, sizeof digits);
-  out.append(cell, 1 + padding + text.size());
-}
+  void number(std::int64_t value, int width) {
+    char* const cell = at_ + 1;
+    const auto w = static_cast<std::size_t>(width);
+    if (value >= 0 && value < 10) {
+      // Most figures: a digit at the column's right edge (every width is at least 3).
+      cell[w - 1] = static_cast<char>('0' + value);
+      at_ = cell + w;
+      return;
+    }
+    // The digits and blanks after them copied as one block of known size:
+    // the blanks fall where the row has blanks already.
+    char digits[24];
+    std::memset(digits, ' ', sizeof digits);
+    const std::size_t size = numberText(digits, value).size();
+    const std::size_t padding = size < w ? w - size : 0;
+    std::memcpy(cell + padding, digits, sizeof digits);
+    at_ = cell + padding + size;
+  }
+  // A text of at most 64 characters (a ratio's) right-aligned.
+  void text(std::string_view text, int width) { put(at_ + 1, text, static_cast<std::size_t>(width)); }
+  std::string_view cells() const { return {bytes_, static_cast<std::size_t>(at_ - bytes_)}; }
+
+ private:
+  void put(char* cell, std::string_view text, std::size_t width) {
+    const std::size_t padding = text.size() < width ? width - text.size() : 0;
+    std::memcpy(cell + padding, text.data(), text.size());
+    at_ = cell + padding + text.size();
+  }
+
+  char bytes_[kMainRoom + kWideRoom + 24];  // and room for the last number's block
+  char* at_ = bytes_;
+};
 
 void endLine(std::string& out) {
   // No blanks at a line's end: a short row ends at its last value.
@@ -186,34 +217,43 @@ void appendUncountedRow(std::string& out, const LevelFigures& level) {
 void appendGroupRow(std::string& out, const LevelFigures& level, const LinedefTally& linedefs,
                     const SectorTally& sectors, const GroupFigures& group, bool wide) {
   appendLevelStart(out, level, groupName(group.group));
-  appendNumberCell(out, monsterCount(group.tally), kMainColumns[kMonsters]);
-  appendNumberCell(out, group.derived.health, kMainColumns[kHealth]);
-  appendNumberCell(out, group.derived.armour, kMainColumns[kArmour]);
+  RightCells cells(wide);
+  cells.number(monsterCount(group.tally), kMainColumns[kMonsters].width);
+  cells.number(group.derived.health, kMainColumns[kHealth].width);
+  cells.number(group.derived.armour, kMainColumns[kArmour].width);
   std::string ratio;
   switch (group.derived.kind) {
     case RatioKind::Ratio: ratio = ratioPictureOf(group.derived.ratio); break;
     case RatioKind::TimeBased: ratio = kTimeBasedWord; break;
     case RatioKind::NoMonsters: ratio = kNoMonstersWord; break;
   }
-  appendCell(out, ratio, kMainColumns[kRatio], false);
-  appendNumberCell(out, keyCount(group.tally), kMainColumns[kKeys]);
-  appendNumberCell(out, linedefs.exits, kMainColumns[kExits]);
-  appendNumberCell(out, linedefs.secretExits, kMainColumns[kSecretExits]);
-  appendNumberCell(out, linedefs.crushers, kMainColumns[kCrushers]);
-  appendNumberCell(out, linedefs.teleporters, kMainColumns[kTeleporters]);
-  appendNumberCell(out, sectors.ends, kMainColumns[kEnds]);
-  appendNumberCell(out, sectors.secrets, kMainColumns[kSecrets]);
-  appendNumberCell(out, sectors.damageAreas, kMainColumns[kDamage]);
-  if (level.rejectBytes) {
-    appendNumberCell(out, *level.rejectBytes, kMainColumns[kReject]);
+  if (ratio.size() <= 64) {
+    cells.text(ratio, kMainColumns[kRatio].width);
   } else {
-    appendCell(out, "-", kMainColumns[kReject], false);
+    // Not one that a float gives: the cell as any other text's.
+    out.append(cells.cells());
+    appendCell(out, ratio, kMainColumns[kRatio], false);
+    cells = RightCells(wide);
+  }
+  cells.number(keyCount(group.tally), kMainColumns[kKeys].width);
+  cells.number(linedefs.exits, kMainColumns[kExits].width);
+  cells.number(linedefs.secretExits, kMainColumns[kSecretExits].width);
+  cells.number(linedefs.crushers, kMainColumns[kCrushers].width);
+  cells.number(linedefs.teleporters, kMainColumns[kTeleporters].width);
+  cells.number(sectors.ends, kMainColumns[kEnds].width);
+  cells.number(sectors.secrets, kMainColumns[kSecrets].width);
+  cells.number(sectors.damageAreas, kMainColumns[kDamage].width);
+  if (level.rejectBytes) {
+    cells.number(*level.rejectBytes, kMainColumns[kReject].width);
+  } else {
+    cells.text("-", kMainColumns[kReject].width);
   }
   if (wide) {
     for (std::size_t c = 0; c < kThingColumns.size(); ++c) {
-      appendNumberCell(out, group.tally.counts[c], {"", countWidth(kThingColumns[c]), false});
+      cells.number(group.tally.counts[c], countWidth(kThingColumns[c]));
     }
   }
+  out.append(cells.cells());
   endLine(out);
 }
 

@@ -64,7 +64,8 @@ struct LevelFigures {
   // count by Boom's and MBF21's rules beside the report's (groups, linedefs
   // and sectors above stay exactly the report's figures); for a Hexen-format
   // or UDMF level, whose figures are already counted by its format's own
-  // rules, the same as the figures above. None when the level is not counted.
+  // rules, the same as the figures above. None when the level is not counted;
+  // no groups when the reading was not asked for them (ReadRequest::extendedGroups).
   std::optional<ExtendedFigures> extended;
   // The extended figures with the other multiplayer answer; filled together
   // with otherAnswerGroups (the catalogue stores both).
