@@ -210,7 +210,8 @@ std::string insertSql(std::string_view table) {
       values += ",";
     }
     names += quotedName(t.columns[i].name);
-    values += "?" + std::to_string(i + 1);
+    values += '?';
+    values += std::to_string(i + 1);
   }
   return "INSERT INTO " + quotedName(t.name) + " (" + names + ") VALUES (" + values + ")";
 }
@@ -229,11 +230,14 @@ std::string insertGroupRowsSql(std::span<const GroupRowKey> keys) {
       if (i > 0) rows += ",";
       const std::string_view name = kGroupsColumns[i].name;
       if (name == "skill_group") {
-        rows += "'" + std::string(key.skillGroup) + "'";
+        rows += '\'';
+        rows += key.skillGroup;
+        rows += '\'';
       } else if (name == "multiplayer") {
         rows += key.multiplayer ? "1" : "0";
       } else {
-        rows += "?" + std::to_string(++parameter);
+        rows += '?';
+        rows += std::to_string(++parameter);
       }
     }
     rows += ")";
