@@ -194,10 +194,15 @@ void FiguresCollector::finishLevel() {
       if (!skillChoiceExamines(request_.choices.skill, group)) continue;
       const GroupTally& tally = tallies[group];
       const GroupFigures* same = like != nullptr && groups.size() < like->size() ? &(*like)[groups.size()] : nullptr;
+      // Filled where it lies (the figures are some 1.5 KB): not every
+      // compiler makes an aggregate from emplace_back's arguments.
+      GroupFigures& figures = groups.emplace_back();
+      figures.group = group;
+      figures.tally = tally;
       if (same != nullptr && same->group == group && same->tally.counts == tally.counts) {
-        groups.emplace_back(group, tally, same->derived);
+        figures.derived = same->derived;
       } else {
-        groups.emplace_back(group, tally, deriveFigures(tally));
+        figures.derived = deriveFigures(tally);
       }
     }
     return groups;
