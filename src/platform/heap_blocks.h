@@ -1,0 +1,23 @@
+// Where the C library's allocator takes a block of memory from: the process's
+// heap, whose freed room is used again, or a mapping of its own, made for the
+// block and unmapped when it is freed.
+#pragma once
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <limits>
+
+namespace maplog {
+
+// Blocks of up to `largest` bytes come from the heap. Without this, glibc
+// maps every block of 128 KiB or more afresh until one such block is freed:
+// buffers that are kept for reuse never are, so each was a mapping made while
+// the other threads fault in their pages (a change to the memory map holds
+// them up) and unmapped, one by one, at the end of the run.
+inline void takeBlocksFromHeapUpTo(std::size_t largest) {
+  if (largest > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(largest));
+}
+
+}  // namespace maplog
