@@ -63,8 +63,9 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   constexpr std::size_t largestKept = std::size_t{1} << 20;
   BufferPool buffers(6 * std::size_t{threads} + 2, largestKept);
   // The buffers kept (and a file's level records' first room) come from the
-  // heap, made once each and freed with it at the end.
-  takeBlocksFromHeapUpTo(2 * largestKept);
+  // heap, made once each and freed with it at the end, and the room one
+  // file's blocks leave stays for the next file's.
+  keepBlocksInHeapUpTo(2 * largestKept);
   // A page's file read on this thread (one input) is held as figures up to a
   // bound and then written whole, a piece at a time, while it is open.
   const std::size_t heldLimit = line.output.format == OutputFormat::Html ? kHeldFigureBytes : 0;

@@ -10,14 +10,18 @@
 
 namespace maplog {
 
-// Blocks of up to `largest` bytes come from the heap. Without this, glibc
-// maps every block of 128 KiB or more afresh until one such block is freed:
-// buffers that are kept for reuse never are, so each was a mapping made while
-// the other threads fault in their pages (a change to the memory map holds
-// them up) and unmapped, one by one, at the end of the run.
-inline void takeBlocksFromHeapUpTo(std::size_t largest) {
+// Blocks of up to `largest` bytes come from the heap, and as much freed room
+// at the top of a thread's heap is kept for the next blocks. Without this,
+// glibc maps every block of 128 KiB or more afresh until one such block is
+// freed: buffers that are kept for reuse never are, so each was a mapping
+// made while the other threads fault in their pages (a change to the memory
+// map holds them up) and unmapped, one by one, at the end of the run. And a
+// heap's top beyond 128 KiB was given back as soon as it was freed, to be
+// faulted in again by the next file's blocks.
+inline void keepBlocksInHeapUpTo(std::size_t largest) {
   if (largest > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(largest));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(largest));
 }
 
 }  // namespace maplog
