@@ -5,6 +5,7 @@
 #include "maplog/buffer_pool.h"
 #include "maplog/driver.h"
 #include "maplog/messages.h"
+#include "platform/heap_blocks.h"
 #include "platform/output_file.h"
 #include "platform/signals.h"
 #include "platform/spilled_bytes.h"
@@ -59,7 +60,12 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   // levels or fewer as text) are kept, as many as there can be in flight
   // (four inputs a thread, a few pieces more), so that none is made twice.
   const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
-  BufferPool buffers(6 * std::size_t{threads} + 2, std::size_t{1} << 20);
+  constexpr std::size_t largestKept = std::size_t{1} << 20;
+  BufferPool buffers(6 * std::size_t{threads} + 2, largestKept);
+  // The buffers kept (and a file's level records' first room) come from the
+  // heap, made once each and freed with it at the end, and the room one
+  // file's blocks leave stays for the next file's.
+  keepBlocksInHeapUpTo(2 * largestKept);
   // A page's file read on this thread (one input) is held as figures up to a
   // bound and then written whole, a piece at a time, while it is open.
   const std::size_t heldLimit = line.output.format == OutputFormat::Html ? kHeldFigureBytes : 0;

@@ -95,14 +95,15 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
   // The lump's records counted part by part (see readLumpInParts), each part
   // apart, and the parts that count added up.
   counter->lumpBegins(kind, state.level, state.boss);
+  // Only the consumers of the parts it may be read in are made (one, while
+  // every processor reads a file of its own).
+  const std::size_t parts = std::clamp<std::size_t>(lumpParts(), 1, kMaxLumpParts);
   std::array<ChunkConsumer, kMaxLumpParts> consumers;
-  for (std::size_t p = 0; p < consumers.size(); ++p) {
+  for (std::size_t p = 0; p < parts; ++p) {
     consumers[p] = [counter, p](std::span<const std::uint8_t> records) { counter->chunk(records, p); };
   }
-  const std::size_t counted = readLumpInParts(
-      file, entry.lump, recordSize(kind),
-      std::span<const ChunkConsumer>(consumers).first(std::clamp<std::size_t>(lumpParts(), 1, kMaxLumpParts)),
-      &state.run);
+  const std::size_t counted = readLumpInParts(file, entry.lump, recordSize(kind),
+                                              std::span<const ChunkConsumer>(consumers).first(parts), &state.run);
   const LumpTallies& tallies = counter->lumpEnds(counted);
   switch (kind) {
     case LumpKind::Things: return things(tallies.things, state, thingsCut);
