@@ -62,10 +62,13 @@ int runMaplog(const CommandLine& line, bool brokenPipeEnds) {
   const unsigned threads = line.input.jobs != 0 ? line.input.jobs : processorCount();
   constexpr std::size_t largestKept = std::size_t{1} << 20;
   BufferPool buffers(6 * std::size_t{threads} + 2, largestKept);
-  // The buffers kept (and a file's level records' first room) come from the
-  // heap, made once each and freed with it at the end, and the room one
-  // file's blocks leave stays for the next file's.
-  keepBlocksInHeapUpTo(2 * largestKept);
+  // The buffers kept, a file's level records' first room and the level bytes
+  // it holds in memory (up to their bound and a sixteenth) come from the
+  // heap, and the room one file's blocks leave stays for the next file's. A
+  // bound below the held level bytes made each of them a mapping of its own,
+  // touched afresh: the 1,000-WAD folder as one page took 1.35x the time and
+  // the 100,000-level WAD's page 1.35x too.
+  keepBlocksInHeapUpTo(2 * kLevelBytesInMemory);
   // A page's file read on this thread (one input) is held as figures up to a
   // bound and then written whole, a piece at a time, while it is open.
   const std::size_t heldLimit = line.output.format == OutputFormat::Html ? kHeldFigureBytes : 0;
