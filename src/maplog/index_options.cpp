@@ -14,6 +14,10 @@ IndexParseOutcome parseIndexCommandLine(int argc, const char* const* argv) {
       "maplog index");
   app.add_option("--db", line.database, "The catalogue file, created when missing")->required()->type_name("FILE");
   addInputOptions(app, line.input);
+  // Taken as maplog takes it, so that one command line serves both; here it
+  // changes nothing, and the help says so rather than what maplog does.
+  app.get_option("--multiplayer")
+      ->description("Accepted as maplog takes it; the catalogue holds both multiplayer answers either way");
   app.add_flag("--keep-missing", line.keepMissing, "Keep the files that are no longer on disk");
   app.add_option("--wait", line.waitSeconds, "Seconds to wait for another run on the same catalogue (default 10)")
       ->check(CLI::Range(0.0, 86400.0))
