@@ -4,6 +4,9 @@
 // input side stopping the run after what came before it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,6 +100,67 @@ TEST(OrderedJobs, AFailureToGiveTheNextInputStopsTheRunAfterTheJobsBefore) {
   // What was handed on before the failure came in order, and no job after it ran.
   for (std::size_t i = 0; i < outcome.delivered.size(); ++i) EXPECT_EQ(outcome.delivered[i], std::to_string(i));
   EXPECT_LE(outcome.delivered.size(), std::size_t{5});
+}
+
+// Weighed inputs start heaviest first, yet every piece still comes out in job
+// order; jobs of many pieces (weight zero, more than a job may hold ahead of
+// its turn) among them never leave the run stuck.
+TEST(OrderedJobs, WeighedInputsStartHeaviestFirstAndComeOutInJobOrder) {
+  // One thread, the heaviest first: job 0 holds its thread until every input
+  // is found (the calling thread idles only then), so the rest start by weight.
+  const std::vector<std::uint64_t> weights = {9, 1, 0, 5, 2};
+  std::vector<std::size_t> started;
+  std::vector<std::string> delivered;
+  std::atomic<bool> allFound = false;
+  std::size_t given = 0;
+  runOrderedInputs<std::size_t, std::string>(
+      [&]() -> std::optional<std::size_t> {
+        if (given == weights.size()) return std::nullopt;
+        return given++;
+      },
+      1, weights.size(),
+      [&](std::size_t i, std::size_t&&, const std::function<bool(std::string&&)>& emit) {
+        started.push_back(i);
+        while (i == 0 && !allFound) std::this_thread::yield();
+        emit(std::to_string(i));
+      },
+      [&](std::size_t, std::string&& piece) {
+        delivered.push_back(std::move(piece));
+        return true;
+      },
+      [](std::size_t) { return true; }, [&] { allFound = true; }, std::chrono::milliseconds(1),
+      [&](const std::size_t& i) { return weights[i]; });
+  EXPECT_EQ(started, (std::vector<std::size_t>{0, 3, 4, 1, 2}));
+  EXPECT_EQ(delivered, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+
+  for (const unsigned threads : {1U, 3U, 8U}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    // Every seventh job makes nine pieces and is not weighed; the others make one.
+    const auto piecesOf = [](std::size_t i) -> std::size_t { return i % 7 == 0 ? 9 : 1; };
+    std::vector<std::string> out;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 200; ++i)
+      for (std::size_t k = 0; k < piecesOf(i); ++k) expected.push_back(std::to_string(i) + "." + std::to_string(k));
+    std::size_t next = 0;
+    runOrderedInputs<std::size_t, std::string>(
+        [&]() -> std::optional<std::size_t> {
+          if (next == 200) return std::nullopt;
+          return next++;
+        },
+        threads, 2 * threads,
+        [&](std::size_t i, std::size_t&&, const std::function<bool(std::string&&)>& emit) {
+          for (std::size_t k = 0; k < piecesOf(i); ++k) {
+            if (!emit(std::to_string(i) + "." + std::to_string(k))) return;
+          }
+        },
+        [&](std::size_t, std::string&& piece) {
+          out.push_back(std::move(piece));
+          return true;
+        },
+        [](std::size_t) { return true; }, [] {}, std::chrono::milliseconds(200),
+        [&](const std::size_t& i) -> std::uint64_t { return piecesOf(i) == 1 ? (i * 37) % 11 + 1 : 0; });
+    EXPECT_EQ(out, expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "maplog/driver.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "maplog/messages.h"
@@ -162,7 +163,12 @@ void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned th
         progress.show(done);
         return true;
       },
-      [&] { progress.show(done); });
+      [&] { progress.show(done); }, std::chrono::milliseconds(200),
+      // A WAD found in a folder makes one record and takes time by its
+      // bytes: a large one among small ones starts as soon as it is found.
+      [](const Source& source) -> std::uint64_t {
+        return source.kind == SourceKind::Wad && source.size > 0 ? static_cast<std::uint64_t>(source.size) : 0;
+      });
 }
 
 void readSources(const SourceFeed& feed, const ReadRequest& request, unsigned threads, bool quiet,

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -37,12 +38,20 @@ inline constexpr std::size_t kPiecesAhead = 4;
 // to the jobs still running, and the calling thread returns once they have
 // ended. An exception from next, work or deliver stops the run the same way
 // and leaves through this call.
+// weight(input), when given, says how long an input's job takes (a file's
+// bytes): a worker starts the heaviest input waiting, not the first, so a
+// slow job found late in the window is under way before the jobs ahead of it
+// are handed on, and the fast ones behind it go on meanwhile. Only a job that
+// makes one piece may be weighed (above zero): such a job never waits for its
+// turn, so the first job not yet started is always the next one started
+// among those of weight zero, and some thread is always free to start it.
 template <typename Input, typename Piece>
 void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigned threads, std::size_t window,
                       const std::function<void(std::size_t, Input&&, const std::function<bool(Piece&&)>&)>& work,
                       const std::function<bool(std::size_t, Piece&&)>& deliver,
                       const std::function<bool(std::size_t)>& finished, const std::function<void()>& idle,
-                      std::chrono::milliseconds tick = std::chrono::milliseconds(200)) {
+                      std::chrono::milliseconds tick = std::chrono::milliseconds(200),
+                      const std::function<std::uint64_t(const Input&)>& weight = {}) {
   if (threads == 0) threads = 1;
   if (window < threads) window = threads;
   struct Slot {
@@ -59,7 +68,13 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   std::condition_variable room;         // a worker: an input waits (or every one is found, or the run stops)
   std::condition_variable turn;         // a job holding kPiecesAhead pieces: it is first now (or the run stops)
   std::vector<Slot> slots(window);
-  std::deque<std::pair<std::size_t, Input>> waiting;  // found, not yet started, in job order
+  struct Waiting {
+    std::size_t job;
+    std::uint64_t weight;
+    Input input;
+  };
+  std::deque<Waiting> waiting;  // found, not yet started, in job order
+  std::size_t weighedWaiting = 0;  // of them, those of weight above zero
   std::size_t found = 0;
   bool allFound = false;
   std::size_t nextDelivery = 0;
@@ -70,9 +85,15 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
     for (;;) {
       room.wait(lock, [&] { return stopping || !waiting.empty() || allFound; });
       if (stopping || waiting.empty()) return;
-      const std::size_t job = waiting.front().first;
-      Input input = std::move(waiting.front().second);
-      waiting.pop_front();
+      auto chosen = waiting.begin();
+      if (weighedWaiting > 0) {
+        for (auto it = waiting.begin(); it != waiting.end(); ++it)
+          if (it->weight > chosen->weight) chosen = it;
+        if (chosen->weight > 0) --weighedWaiting;
+      }
+      const std::size_t job = chosen->job;
+      Input input = std::move(chosen->input);
+      waiting.erase(chosen);
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
@@ -141,7 +162,9 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
           allFound = true;
           room.notify_all();  // the idle workers end
         } else {
-          waiting.emplace_back(found++, std::move(*input));
+          const std::uint64_t inputWeight = weight ? weight(*input) : 0;
+          if (inputWeight > 0) ++weighedWaiting;
+          waiting.push_back(Waiting{found++, inputWeight, std::move(*input)});
           if (pool.size() < threads) pool.emplace_back(worker);
           ++wakes;  // one job may start, once the lock is let go
         }
