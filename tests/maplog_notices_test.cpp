@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,70 @@ TEST(MaplogNotices, AFileKeepsItsFirstThousandNoticesAndSaysHowManyMoreWereLeftO
         runProgram(maplogPath(), "", dir.path(), 60.0, {"index", "--quiet", "--db", "c.db", "cut.wad"});
     ASSERT_EQ(indexed.exitStatus, 0) << indexed.err;
     EXPECT_EQ(json::parse(sqliteQuery(dir.file("c.db"), "SELECT notices FROM files;")), json(expected));
+  }
+}
+
+// A WAD's first bytes are read once and both tell a WAD and give the walk
+// its header: each damaged start gives the same record whether the file is
+// given by name or found in a folder by its .wad name.
+TEST(MaplogNotices, ADamagedStartGivesItsNoticeOrErrorGivenByNameOrFoundInAFolder) {
+  auto header = [](std::string_view magic, std::int32_t count, std::int32_t offset, std::size_t padding) {
+    Bytes wad(magic.begin(), magic.end());
+    putInt32(wad, count);
+    putInt32(wad, offset);
+    wad.resize(wad.size() + padding, 0);
+    return wad;
+  };
+  auto withoutLast = [](Bytes bytes) {
+    bytes.pop_back();
+    return bytes;
+  };
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    std::string wadType;  // empty: an error record
+    std::string noticeOrError;
+    std::string errorByName;  // the error when given by name, where it differs
+  };
+  const std::vector<Case> cases = {
+      {"a_three", {'I', 'W', 'A'}, "", "not a WAD file", "not a WAD file or an archive"},
+      {"b_four", {'P', 'W', 'A', 'D'}, "PWAD", "WAD HEADER CUT: THE FILE HOLDS ONLY 4 BYTES, NO DIRECTORY READ", ""},
+      {"c_eleven", withoutLast(header("IWAD", 5, 16, 0)), "IWAD",
+       "WAD HEADER CUT: THE FILE HOLDS ONLY 11 BYTES, NO DIRECTORY READ", ""},
+      {"d_badmagic", header("XWAD", 1, 12, 16), "", "not a WAD file", "not a WAD file or an archive"},
+      {"e_past", header("PWAD", 3, 100000, 100), "PWAD", "DIRECTORY CUT: ONLY 0 OF 3 ENTRIES LIE INSIDE THE FILE", ""},
+      {"f_count", header("PWAD", -2, 12, 0), "PWAD", "BAD LUMP COUNT -2: NO DIRECTORY ENTRY READ", ""},
+      {"g_offset", header("IWAD", 2, -5, 32), "IWAD", "BAD DIRECTORY OFFSET -5: NO DIRECTORY ENTRY READ", ""},
+  };
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("folder"));
+  std::vector<std::string> named = {"--format", "json"};
+  for (const Case& c : cases) {
+    writeFile(dir.file("folder/" + c.name + ".wad"), c.bytes);
+    writeFile(dir.file(c.name + ".bin"), c.bytes);
+    named.push_back(c.name + ".bin");
+  }
+  const ProgramRun byName = runProgram(maplogPath(), "", dir.path(), 60.0, named);
+  const ProgramRun inFolder = runProgram(maplogPath(), "", dir.path(), 60.0, {"--format", "json", "folder"});
+  const std::vector<json> byNameRecords = parseJsonLines(byName.out);
+  const std::vector<json> inFolderRecords = parseJsonLines(inFolder.out);
+  ASSERT_EQ(byNameRecords.size(), cases.size()) << byName.out;
+  ASSERT_EQ(inFolderRecords.size(), cases.size()) << inFolder.out;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    for (const bool givenByName : {true, false}) {
+      const json& record = givenByName ? byNameRecords[i] : inFolderRecords[i];
+      if (c.wadType.empty()) {
+        EXPECT_EQ(record["kind"], "error");
+        EXPECT_EQ(record["error"], givenByName && !c.errorByName.empty() ? c.errorByName : c.noticeOrError);
+      } else {
+        EXPECT_EQ(record["kind"], "file");
+        EXPECT_EQ(record["wad_type"], c.wadType);
+        EXPECT_EQ(record["size"], c.bytes.size());
+        EXPECT_EQ(record["notices"], json(std::vector<std::string>{c.noticeOrError}));
+      }
+    }
   }
 }
 

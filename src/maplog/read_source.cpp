@@ -3,6 +3,7 @@
 #include "maplog/archive_reader.h"
 #include "maplog/read_wad.h"
 #include "platform/input_file.h"
+#include "scanner/wad_walk.h"
 
 namespace maplog {
 
@@ -27,9 +28,13 @@ void readSource(const Source& source, const ReadRequest& request, const RecordHa
   }
   // A file found by its .wad name, or one given by name that begins like a
   // WAD, is read as a WAD whatever else it might be.
-  if (source.kind == SourceKind::Wad || (source.kind == SourceKind::Named && hasWadMagic(*file))) {
-    handle(readWad(*file, source.path, std::nullopt, request));
-    return;
+  // Its first bytes are read once: they tell a WAD and give the walk its header.
+  if (source.kind == SourceKind::Wad || source.kind == SourceKind::Named) {
+    const WadStart start = readWadStart(*file);
+    if (source.kind == SourceKind::Wad || isWad(start)) {
+      handle(readWad(*file, start, source.path, std::nullopt, request));
+      return;
+    }
   }
   if (file->length() == 0) {
     handle(errorRecord(source.path, std::nullopt, source.kind == SourceKind::Named ? "not a WAD file" : "empty file"));

@@ -13,25 +13,20 @@
 namespace maplog {
 namespace {
 
-std::string magicOf(const ReadOnlyFile& file) {
-  char magic[4];
-  if (file.readAt(0, magic, sizeof magic) != sizeof magic) return {};
-  return std::string(magic, sizeof magic);
-}
-
 // One walk of the file with the request's choices (and, when both answers are
 // asked for, the other multiplayer answer); levels and notices go to `out`.
-void collect(const ReadOnlyFile& file, const std::string& displayName, const ReadRequest& request, WadFigures& out) {
+void collect(const ReadOnlyFile& file, const WadStart& start, const std::string& displayName,
+             const ReadRequest& request, WadFigures& out) {
   FiguresCollector collector(request, out, file);
-  walkWadFile(file, displayName, collector);
+  walkWadFile(file, start, displayName, collector);
   collector.finish();
 }
 
-bool isWadMagic(const std::string& magic) { return magic == "IWAD" || magic == "PWAD"; }
-
 }  // namespace
 
-bool hasWadMagic(const ReadOnlyFile& file) { return isWadMagic(magicOf(file)); }
+bool isWad(const WadStart& start) { return start.magic() == "IWAD" || start.magic() == "PWAD"; }
+
+bool hasWadMagic(const ReadOnlyFile& file) { return isWad(readWadStart(file)); }
 
 WadFigures errorRecord(const std::string& path, const std::optional<std::string>& member, std::string error) {
   WadFigures figures;
@@ -43,14 +38,19 @@ WadFigures errorRecord(const std::string& path, const std::optional<std::string>
 
 WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std::optional<std::string>& member,
                    const ReadRequest& request) {
-  // One read of the magic both tests the file and names its type.
-  std::string magic = magicOf(file);
-  if (!isWadMagic(magic)) return errorRecord(path, member, "not a WAD file");
+  return readWad(file, readWadStart(file), path, member, request);
+}
+
+WadFigures readWad(const ReadOnlyFile& file, const WadStart& start, const std::string& path,
+                   const std::optional<std::string>& member, const ReadRequest& request) {
+  // One read of the first bytes tests the file, names its type and gives the
+  // walk its header.
+  if (!isWad(start)) return errorRecord(path, member, "not a WAD file");
   WadFigures figures;
   figures.path = path;
   figures.member = member;
   figures.size = file.length();
-  figures.wadType = std::move(magic);
+  figures.wadType = std::string(start.magic());
   // Hashed before the walk: a level handed on as it is read (a CSV row)
   // carries the file's hashes too.
   if (request.hash) {
@@ -73,7 +73,7 @@ WadFigures readWad(const ReadOnlyFile& file, const std::string& path, const std:
       return readLevelDrawing(file, level.entries, level.format, *buffers);
     };
   }
-  collect(file, displayName, request, figures);
+  collect(file, start, displayName, request, figures);
   if (request.draw && !figures.drawLevel) {
     for (LevelFigures& level : figures.levels) {
       level.drawing = readLevelDrawing(file, level.entries, level.format, *buffers);

@@ -43,9 +43,9 @@ struct Directory {
 };
 
 // The directory as far as it lies inside the file, with a notice for any cut.
-Directory readDirectoryBounds(const ReadOnlyFile& file, WalkHandlers& handlers) {
-  std::uint8_t header[kHeaderSize];
-  if (file.readAt(0, header, kHeaderSize) != static_cast<std::size_t>(kHeaderSize)) {
+Directory readDirectoryBounds(const ReadOnlyFile& file, const WadStart& start, WalkHandlers& handlers) {
+  const std::uint8_t* header = start.bytes.data();
+  if (start.length != static_cast<std::size_t>(kHeaderSize)) {
     handlers.notice("WAD HEADER CUT: THE FILE HOLDS ONLY " + std::to_string(file.length()) +
                     " BYTES, NO DIRECTORY READ");
     return {};
@@ -153,6 +153,33 @@ bool finishEntry(const DirEntry& entry, std::span<const std::uint8_t> following,
   return handlers.entryDone(entry);
 }
 
+// The directory walk after the size line, from the header in `start`.
+WalkOutcome walkDirectory(const ReadOnlyFile& file, const WadStart& start, WalkHandlers& handlers) {
+  const Directory directory = readDirectoryBounds(file, start, handlers);
+  FileState state;
+  PageMatchedBuffer block(
+      static_cast<std::size_t>(std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
+  for (std::int64_t first = 0; first < directory.entries;) {
+    const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
+    const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
+    const std::span<const std::uint8_t> got = block.readAt(file, directory.offset + first * kEntrySize, want);
+    const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
+    for (std::int64_t i = 0; i < whole; ++i) {
+      const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
+      const auto next = static_cast<std::size_t>((i + 1) * kEntrySize);
+      const auto end = static_cast<std::size_t>(whole * kEntrySize);
+      const std::span<const std::uint8_t> following = got.subspan(next, end - next);
+      if (!finishEntry(entry, following, file, handlers, state)) return WalkOutcome::Stopped;
+    }
+    if (got.size() < want) {
+      handlers.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
+      break;
+    }
+    first += batch;
+  }
+  return WalkOutcome::Finished;
+}
+
 }  // namespace
 
 void applyLevelMarker(std::string_view name, LevelIdentity& level) {
@@ -178,33 +205,24 @@ WalkOutcome walkWad(std::string_view hostPath, std::string_view displayName, Wal
   return walkWadFile(*file, displayName, handlers);
 }
 
+WadStart readWadStart(const ReadOnlyFile& file) {
+  static_assert(std::tuple_size_v<decltype(WadStart::bytes)> == static_cast<std::size_t>(kHeaderSize));
+  WadStart start;
+  start.length = file.readAt(0, start.bytes.data(), start.bytes.size());
+  return start;
+}
+
 WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers) {
   if (file.length() == 0) return WalkOutcome::Missing;
   if (!handlers.announce(displayName, file.length())) return WalkOutcome::Stopped;
+  return walkDirectory(file, readWadStart(file), handlers);
+}
 
-  const Directory directory = readDirectoryBounds(file, handlers);
-  FileState state;
-  PageMatchedBuffer block(
-      static_cast<std::size_t>(std::min<std::int64_t>(directory.entries, kEntriesPerRead) * kEntrySize));
-  for (std::int64_t first = 0; first < directory.entries;) {
-    const std::int64_t batch = std::min<std::int64_t>(directory.entries - first, kEntriesPerRead);
-    const std::size_t want = static_cast<std::size_t>(batch * kEntrySize);
-    const std::span<const std::uint8_t> got = block.readAt(file, directory.offset + first * kEntrySize, want);
-    const std::int64_t whole = static_cast<std::int64_t>(got.size()) / kEntrySize;
-    for (std::int64_t i = 0; i < whole; ++i) {
-      const DirEntry entry = decodeEntry(got.data() + i * kEntrySize);
-      const auto next = static_cast<std::size_t>((i + 1) * kEntrySize);
-      const auto end = static_cast<std::size_t>(whole * kEntrySize);
-      const std::span<const std::uint8_t> following = got.subspan(next, end - next);
-      if (!finishEntry(entry, following, file, handlers, state)) return WalkOutcome::Stopped;
-    }
-    if (got.size() < want) {
-      handlers.notice("DIRECTORY READ FAILED AFTER " + std::to_string(first + whole) + " ENTRIES");
-      break;
-    }
-    first += batch;
-  }
-  return WalkOutcome::Finished;
+WalkOutcome walkWadFile(const ReadOnlyFile& file, const WadStart& start, std::string_view displayName,
+                        WalkHandlers& handlers) {
+  if (file.length() == 0) return WalkOutcome::Missing;
+  if (!handlers.announce(displayName, file.length())) return WalkOutcome::Stopped;
+  return walkDirectory(file, start, handlers);
 }
 
 }  // namespace maplog

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,11 +79,30 @@ enum class WalkOutcome : std::uint8_t {
   Stopped,   // the handlers ended the walk
 };
 
+// The first bytes of a WAD file, read once where the file is opened: the
+// four that tell a WAD and the header the walk finds the directory from.
+struct WadStart {
+  std::array<std::uint8_t, 12> bytes{};
+  std::size_t length = 0;  // the bytes read: fewer than 12 when the file is shorter
+
+  // The four identification bytes; empty when the file holds fewer.
+  std::string_view magic() const {
+    return length < 4 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(bytes.data()), 4);
+  }
+};
+
+WadStart readWadStart(const ReadOnlyFile& file);
+
 // Walks one file, opened by its host path (see hostPath). Every walk starts
 // with level identity 0 and all boss flags clear.
 WalkOutcome walkWad(std::string_view hostPath, std::string_view displayName, WalkHandlers& handlers);
 
 // Walks a file that is already open; Missing when it is empty.
 WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers);
+
+// The same walk of an open file whose first bytes are already read (`start`,
+// from readWadStart on this file): its header is not read again.
+WalkOutcome walkWadFile(const ReadOnlyFile& file, const WadStart& start, std::string_view displayName,
+                        WalkHandlers& handlers);
 
 }  // namespace maplog
