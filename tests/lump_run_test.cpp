@@ -24,16 +24,6 @@
 namespace maplog::test {
 namespace {
 
-std::size_t recordSizeOf(LumpKind kind) {
-  switch (kind) {
-    case LumpKind::Things: return kThingRecordSize;
-    case LumpKind::Linedefs: return kLinedefRecordSize;
-    case LumpKind::Sectors: return kSectorRecordSize;
-    case LumpKind::Reject: break;
-  }
-  return 1;
-}
-
 // One lump of records as the walk handed it: its chunks through the walk's
 // run, and as a reading of the lump alone gives them.
 struct LumpSeen {

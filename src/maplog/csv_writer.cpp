@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/thing_table.h"
+#include "maplog/digit_pairs.h"
 #include "maplog/figure_fields.h"
 #include "maplog/ratio_text.h"
 #include "maplog/safe_text.h"
@@ -101,16 +102,7 @@ void appendLevelColumns(std::string& out, const LevelFigures& level) {
   out.append(level.counted ? ",true" : ",false");
 }
 
-// Two bytes for each number below 100: its digits, a number below 10 its
-// digit and a spare byte (which the next piece overwrites).
-constexpr std::array<char, 200> kShortDigits = [] {
-  std::array<char, 200> digits{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    digits[2 * n] = static_cast<char>('0' + (n < 10 ? n : n / 10));
-    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return digits;
-}();
+constexpr std::array<char, 200> kShortDigits = digitPairs(false);
 
 // A group's figures, then its 59 counts, each after its comma: nearly all of
 // a row's bytes, so written through a pointer into room made for them at
@@ -118,17 +110,9 @@ constexpr std::array<char, 200> kShortDigits = [] {
 void appendGroupFigures(std::string& out, const LevelFigures& level, const GroupFigures& group) {
   // The ratio's digits: nearly every ratio has them from the fast path, with
   // no string made; ratioDigits gives the rest.
-  std::optional<std::string_view> ratio;
   char digits[kRatioDigitsRoom];
   std::optional<std::string> slowDigits;
-  if (group.derived.kind == RatioKind::Ratio) {
-    const std::string_view fast = fourDecimalDigits(group.derived.ratio, digits);
-    if (!fast.empty()) {
-      ratio = fast;
-    } else if ((slowDigits = ratioDigits(group.derived))) {
-      ratio = *slowDigits;
-    }
-  }
+  const std::optional<std::string_view> ratio = ratioDigitsIn(group.derived, digits, slowDigits);
   const std::string_view name = groupName(group.group);
   const std::string_view kind = ratioKindName(group.derived.kind);
   // A comma and the longest number, "-9223372036854775808", for each of the

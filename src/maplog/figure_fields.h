@@ -10,6 +10,7 @@
 
 #include "analysis/derived_figures.h"
 #include "analysis/level_tally.h"
+#include "maplog/ratio_text.h"
 #include "maplog/wad_figures.h"
 
 namespace maplog {
@@ -38,6 +39,18 @@ std::int64_t keyCount(const GroupTally& tally);
 // without the blanks and without the "%" that marks a ratio of 100 or more
 // ("%123.4500" gives "123.4500"). None when the group has no ratio.
 std::optional<std::string> ratioDigits(const DerivedFigures& derived);
+
+// The same digits for a writer, with no string made for nearly every ratio:
+// the fast path's in `room`, else ratioDigits's kept in `slow`.
+inline std::optional<std::string_view> ratioDigitsIn(const DerivedFigures& derived, char (&room)[kRatioDigitsRoom],
+                                                     std::optional<std::string>& slow) {
+  if (derived.kind != RatioKind::Ratio) return std::nullopt;
+  const std::string_view fast = fourDecimalDigits(derived.ratio, room);
+  if (!fast.empty()) return fast;
+  slow = ratioDigits(derived);
+  if (!slow) return std::nullopt;
+  return std::string_view(*slow);
+}
 
 // The weighted totals behind the ratio, none where the analysis stops before
 // making them: a time-based group has neither, a group without monsters has a

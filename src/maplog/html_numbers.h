@@ -8,21 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "maplog/digit_pairs.h"
+
 namespace maplog {
 
 // The most bytes putDecimal writes: a sign and 19 digits.
 inline constexpr std::size_t kMaxDecimalBytes = 20;
 
 namespace detail {
-constexpr std::array<char, 200> digitPairs() {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}
-inline constexpr std::array<char, 200> kDigitPairs = digitPairs();
+inline constexpr std::array<char, 200> kDigitPairs = digitPairs(true);
 // "0000" to "9999": a number of n digits is the last n of its four.
 constexpr std::array<char, 40000> fourDigits() {
   std::array<char, 40000> digits{};

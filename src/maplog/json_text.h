@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "maplog/digit_pairs.h"
+
 namespace maplog {
 
 // A JSON string of the bytes: quotes, backslashes and control characters
@@ -28,24 +30,13 @@ inline void appendJsonKey(std::string& out, std::string_view key) {
   out.append("\":");
 }
 
-// Two bytes for each number below 100: "00" to "99" when `lead` is set,
-// else a number below 10 as its digit and a spare byte.
-constexpr std::array<char, 200> jsonDigitPairs(bool lead) {
-  std::array<char, 200> digits{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    digits[2 * n] = static_cast<char>('0' + (n < 10 && !lead ? n : n / 10));
-    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return digits;
-}
-
 // JSON bytes gathered in a buffer of its own and appended to a string in
 // large pieces (when the buffer is full, when the string is asked for, and
 // at the end), so that the many short pieces of a record are each one copy,
 // with no check of the string's capacity and no room made ahead of them.
 class StagedJson {
-  static constexpr std::array<char, 200> kDigitPairs = jsonDigitPairs(true);
-  static constexpr std::array<char, 200> kShortDigits = jsonDigitPairs(false);
+  static constexpr std::array<char, 200> kDigitPairs = digitPairs(true);
+  static constexpr std::array<char, 200> kShortDigits = digitPairs(false);
   // For each number below 100, in one word so that one load gives both:
   // its two bytes (kShortDigits') first in memory, and how many of them are
   // its digits.

@@ -142,17 +142,9 @@ void appendGroup(StagedJson& json, const GroupFigures& group) {
   // The ratio's digits are made first: their size is the one piece not
   // known beforehand. Nearly every ratio has them from the fast path, here
   // with no string made; ratioDigits gives the rest.
-  std::optional<std::string_view> ratio;
   char digits[kRatioDigitsRoom];
   std::optional<std::string> slowDigits;
-  if (group.derived.kind == RatioKind::Ratio) {
-    const std::string_view fast = fourDecimalDigits(group.derived.ratio, digits);
-    if (!fast.empty()) {
-      ratio = fast;
-    } else if ((slowDigits = ratioDigits(group.derived))) {
-      ratio = *slowDigits;
-    }
-  }
+  const std::optional<std::string_view> ratio = ratioDigitsIn(group.derived, digits, slowDigits);
   char*& place = json.room(kGroupRoom + (ratio ? ratio->size() : 0));
   char* at = place;
   *at++ = '"';

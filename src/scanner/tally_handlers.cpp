@@ -15,16 +15,6 @@ void noticeIfCut(WalkHandlers& handlers, std::string_view lumpName, Lump lump, c
   if (const auto cut = lumpCutNotice(lumpName, lump, file.length())) handlers.notice(*cut);
 }
 
-std::size_t recordSize(LumpKind kind) {
-  switch (kind) {
-    case LumpKind::Things: return kThingRecordSize;
-    case LumpKind::Linedefs: return kLinedefRecordSize;
-    case LumpKind::Sectors: return kSectorRecordSize;
-    case LumpKind::Reject: break;
-  }
-  return 1;
-}
-
 }  // namespace
 
 void ReportLumpCounter::lumpBegins(LumpKind kind, const LevelIdentity& level, BossFlags& boss) {
@@ -102,7 +92,7 @@ bool TallyHandlers::lump(LumpKind kind, const DirEntry& entry, const ReadOnlyFil
   for (std::size_t p = 0; p < parts; ++p) {
     consumers[p] = [counter, p](std::span<const std::uint8_t> records) { counter->chunk(records, p); };
   }
-  const std::size_t counted = readLumpInParts(file, entry.lump, recordSize(kind),
+  const std::size_t counted = readLumpInParts(file, entry.lump, recordSizeOf(kind),
                                               std::span<const ChunkConsumer>(consumers).first(parts), &state.run);
   const LumpTallies& tallies = counter->lumpEnds(counted);
   switch (kind) {

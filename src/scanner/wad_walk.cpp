@@ -213,9 +213,7 @@ WadStart readWadStart(const ReadOnlyFile& file) {
 }
 
 WalkOutcome walkWadFile(const ReadOnlyFile& file, std::string_view displayName, WalkHandlers& handlers) {
-  if (file.length() == 0) return WalkOutcome::Missing;
-  if (!handlers.announce(displayName, file.length())) return WalkOutcome::Stopped;
-  return walkDirectory(file, readWadStart(file), handlers);
+  return walkWadFile(file, readWadStart(file), displayName, handlers);
 }
 
 WalkOutcome walkWadFile(const ReadOnlyFile& file, const WadStart& start, std::string_view displayName,

@@ -35,6 +35,17 @@ struct DirEntry {
 
 enum class LumpKind : std::uint8_t { Things, Linedefs, Reject, Sectors };
 
+// The size of one record of a lump of that kind; a REJECT lump is bytes.
+inline std::size_t recordSizeOf(LumpKind kind) {
+  switch (kind) {
+    case LumpKind::Things: return kThingRecordSize;
+    case LumpKind::Linedefs: return kLinedefRecordSize;
+    case LumpKind::Sectors: return kSectorRecordSize;
+    case LumpKind::Reject: break;
+  }
+  return 1;
+}
+
 // The lump tests, made in this order on the first n characters of the name,
 // exactly and case-sensitively.
 struct LumpPattern {
