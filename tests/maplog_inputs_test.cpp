@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +346,60 @@ TEST(MaplogArchives, AMemberFailingItsCheckIsAnErrorAndTheNextGoesOn) {
   EXPECT_EQ(sourcesOf(sized.records),
             (std::vector<std::string>{"sized.zip:short.wad !" + reason, "sized.zip:next.wad"}));
   EXPECT_EQ(sized.program.err, "maplog: sized.zip:short.wad: " + reason + "\n");
+}
+
+// A zip whose deflated members have their first byte made an invalid
+// compressed block (every member named in `damaged`): each of those stops
+// libarchive's reader for good.
+std::string zipWithUnpackableMembers(const TempDir& dir, const std::vector<std::string>& names,
+                                     const std::vector<std::string>& damaged) {
+  std::vector<ArchiveMember> members;
+  for (const std::string& name : names) members.push_back({name, smallWad(3001)});
+  writeArchive(dir.file("set.zip"), ArchiveKind::Zip, members);
+  std::string bytes = readFile(dir.file("set.zip"));
+  const auto field = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  std::size_t at = 0;
+  for (const std::string& name : names) {
+    at = bytes.find("PK\x03\x04", at);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) break;
+    EXPECT_EQ(bytes.substr(at + 30, field(26)), name);
+    // Final block, of the reserved type 3.
+    if (std::find(damaged.begin(), damaged.end(), name) != damaged.end()) bytes[at + 30 + field(26) + field(28)] = '\xff';
+    at += 30;
+  }
+  writeFile(dir.file("set.zip"), bytes);
+  return "set.zip";
+}
+
+// After a member that cannot be unpacked at all, the zip is read on from its
+// next member through the central directory; a zip damaged past a bound
+// ends with one error for the rest.
+TEST(MaplogArchives, AZipGoesOnPastMembersThatStopTheUnpacking) {
+  TempDir dir;
+  const std::string reason = " !cannot unpack the member: ZIP decompression failed (-3)";
+  const JsonRun run = maplog(dir.path(), {zipWithUnpackableMembers(dir, {"a.wad", "b.wad", "c.wad", "d.wad", "e.wad"},
+                                                                   {"a.wad", "c.wad", "d.wad"})});
+  EXPECT_EQ(run.program.exitStatus, 1);
+  EXPECT_EQ(sourcesOf(run.records), (std::vector<std::string>{"set.zip:a.wad" + reason, "set.zip:b.wad",
+                                                              "set.zip:c.wad" + reason, "set.zip:d.wad" + reason,
+                                                              "set.zip:e.wad"}));
+  EXPECT_EQ(recordsOfKind(run.records, "level").size(), 2U);
+
+  // Going on past the k-th member passes over k headers again, and 65,536
+  // in all are passed over: the 362nd damaged member in a row is the last.
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; ++i) names.push_back("m" + std::to_string(1000 + i) + ".wad");
+  const std::vector<std::string> damaged(names.begin(), names.end() - 1);
+  const JsonRun many = maplog(dir.path(), {zipWithUnpackableMembers(dir, names, damaged)});
+  EXPECT_EQ(many.program.exitStatus, 1);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < 362; ++i) expected.push_back("set.zip:" + names[i] + reason);
+  expected.push_back("set.zip !too many damaged members: the rest of the archive is not read");
+  EXPECT_EQ(sourcesOf(many.records), expected);
 }
 
 // Two hard-linked files archived by the real tools: a tar hard link holds no

@@ -167,32 +167,71 @@ Unpacked unpackMember(archive* a, std::int64_t limit) {
   return result;
 }
 
-void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const ArchiveEvents& events) {
-  const Utf8NamesOnThisThread unicodeNames;
+// A new reader over the input from its start, with every format and
+// compression above; null, with libarchive's reason, when the bytes are none
+// of them.
+Archive openArchive(Source& source, std::string& reason) {
   Archive a(archive_read_new());
-  auto source = std::make_unique<Source>();
-  source->input = &input;
   if (!a) {
-    const std::string reason = "libarchive cannot be set up";
-    send(events, kArchiveNotRecognised, nullptr, &reason);
-    return;
+    reason = "libarchive cannot be set up";
+    return nullptr;
   }
   // A format or compression this libarchive was built without is left out.
   for (FormatSupport support : kFormats) support(a.get());
   for (FormatSupport support : kFilters) support(a.get());
-  archive_read_set_callback_data(a.get(), source.get());
+  source.pos = 0;
+  archive_read_set_callback_data(a.get(), &source);
   archive_read_set_read_callback(a.get(), readBlock);
   archive_read_set_skip_callback(a.get(), skipBytes);
   archive_read_set_seek_callback(a.get(), seekTo);
   if (archive_read_open1(a.get()) != ARCHIVE_OK) {
-    const std::string reason = archiveError(a.get(), "not an archive");
+    reason = archiveError(a.get(), "not an archive");
+    return nullptr;
+  }
+  return a;
+}
+
+// A zip is read through its central directory, which says where every
+// member starts: after a member whose bytes stop the reader for good, a new
+// reader passes over the headers already met, without unpacking anything,
+// and goes on from the next. Each header passed again costs a seek and a
+// read (some 3 us), so a badly damaged zip passes over at most this many in
+// all (a fraction of a second).
+constexpr std::int64_t kMaxHeadersPassedAgain = std::int64_t{1} << 16;
+
+bool readsPastDamage(archive* a) { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
+
+// A new reader over the same zip, past its first `headers` headers; null
+// when the zip cannot be read that far again.
+Archive reopenPast(Source& source, std::int64_t headers) {
+  std::string reason;
+  Archive a = openArchive(source, reason);
+  if (!a) return nullptr;
+  for (std::int64_t i = 0; i < headers; ++i) {
+    archive_entry* entry = nullptr;
+    const int status = archive_read_next_header(a.get(), &entry);
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN && status != ARCHIVE_FAILED) return nullptr;
+  }
+  // The format is known once a header is read; the first reader's was a zip.
+  return readsPastDamage(a.get()) ? std::move(a) : nullptr;
+}
+
+void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const ArchiveEvents& events) {
+  const Utf8NamesOnThisThread unicodeNames;
+  auto source = std::make_unique<Source>();
+  source->input = &input;
+  std::string reason;
+  Archive a = openArchive(*source, reason);
+  if (!a) {
     send(events, kArchiveNotRecognised, nullptr, &reason);
     return;
   }
 
   int retries = 0;
   int failedHeaders = 0;
+  std::int64_t passedAgain = 0;
   bool anyHeader = false;
+  std::int64_t headers = 0;  // headers met so far, usable or not
   for (;;) {
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(a.get(), &entry);
@@ -204,7 +243,7 @@ void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const Arc
     }
     if (status == ARCHIVE_FATAL || status == ARCHIVE_RETRY) {
       if (!anyHeader && archive_format(a.get()) == 0) {
-        const std::string reason = archiveError(a.get(), "not an archive");
+        reason = archiveError(a.get(), "not an archive");
         send(events, kArchiveNotRecognised, nullptr, &reason);
         return;
       }
@@ -213,6 +252,7 @@ void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const Arc
     }
     retries = 0;
     anyHeader = true;
+    ++headers;
     const char* name = archive_entry_pathname(entry);
     if (status == ARCHIVE_FAILED) {
       // This member cannot be read; the next one may be fine.
@@ -243,8 +283,17 @@ void readMembers(const ModuleInput& input, std::int64_t maxMemberSize, const Arc
     if (unpacked.fd < 0) {
       if (!memberError(events, member, unpacked.error)) return;
       if (unpacked.fatal) {
-        archiveDamaged(events, "the rest of the archive cannot be read after this member");
-        return;
+        const bool mayReopen = readsPastDamage(a.get());
+        if (mayReopen && passedAgain + headers > kMaxHeadersPassedAgain) {
+          archiveDamaged(events, "too many damaged members: the rest of the archive is not read");
+          return;
+        }
+        a = mayReopen ? reopenPast(*source, headers) : nullptr;
+        passedAgain += headers;
+        if (!a) {
+          archiveDamaged(events, "the rest of the archive cannot be read after this member");
+          return;
+        }
       }
       continue;
     }
