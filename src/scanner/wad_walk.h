@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,10 +66,11 @@ inline constexpr std::array<LumpPattern, 4> kLumpPatterns{{
 // of a prefix is one compare of the masked number: most of a directory's
 // names share a first letter with some pattern (a sprite's S, say), and a
 // compare of texts goes on to a call for each of them.
+// (One load of the eight bytes: a compiler does not always see a load in
+// the bytes shifted into place one at a time.)
 constexpr std::uint64_t nameWord(const std::array<char, 8>& name) {
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-  return word;
+  const auto word = std::bit_cast<std::uint64_t>(name);
+  return std::endian::native == std::endian::little ? word : __builtin_bswap64(word);
 }
 
 // A pattern as nameWord reads a name: its prefix's bytes, and a mask of them.
