@@ -3,6 +3,8 @@
 // how a damaged file is read only within its own bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -128,6 +130,51 @@ TEST_F(WadWalk, EntryNamesMatchOnTheirFirstCharactersExactly) {
     std::vector<std::string> expected;
     if (*c.handler != '\0') expected.push_back(std::string("lump ") + c.handler + " size 10 level 0/0/0 read 10");
     EXPECT_EQ(w.lumps, expected) << "entry name \"" << c.name << "\"";
+  }
+}
+
+// The name test on stored names, all eight bytes: NULs inside a name,
+// bytes past the prefix, bytes with the high bit set and lower case.
+TEST(LumpName, KindOfAStoredName) {
+  struct Case {
+    std::string stored;  // eight bytes
+    std::optional<LumpKind> kind;
+  };
+  const Case cases[] = {
+      {std::string("THINGS\0\0", 8), LumpKind::Things},
+      {"THINGSXY", LumpKind::Things},
+      {std::string("THINGS\0X", 8), LumpKind::Things},
+      {"THINGS\xFF\xFF", LumpKind::Things},
+      {std::string("THING\0S\0", 8), std::nullopt},
+      {std::string("\xD4HINGS\0\0", 8), std::nullopt},  // T with the high bit set
+      {std::string("THINGs\0\0", 8), std::nullopt},
+      {std::string("things\0\0", 8), std::nullopt},
+      {"LINEDEFS", LumpKind::Linedefs},
+      {std::string("LINEDEF\0", 8), std::nullopt},
+      {"LINEDEFs", std::nullopt},
+      {"LINEDEF\xD3", std::nullopt},
+      {std::string("REJECT\0\0", 8), LumpKind::Reject},
+      {"REJECTED", LumpKind::Reject},
+      {std::string("REJEC\0T\0", 8), std::nullopt},
+      {std::string("SECTORS\0", 8), LumpKind::Sectors},
+      {"SECTORSX", LumpKind::Sectors},
+      {std::string("SECTOR\0S", 8), std::nullopt},
+      {std::string("SSECTORS", 8), std::nullopt},
+      {std::string("\0THINGS\0", 8), std::nullopt},
+      {std::string(8, '\0'), std::nullopt},
+      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.stored.size(), 8U);
+    std::array<char, 8> name{};
+    std::copy(c.stored.begin(), c.stored.end(), name.begin());
+    EXPECT_EQ(lumpKindOf(name), c.kind) << "entry name \"" << c.stored << "\"";
+    // The same answer as a compare of the stored name's text with each prefix.
+    std::optional<LumpKind> byText;
+    for (const LumpPattern& pattern : kLumpPatterns) {
+      if (std::string_view(c.stored).starts_with(pattern.prefix)) byText = pattern.kind;
+    }
+    EXPECT_EQ(lumpKindOf(name), byText) << "entry name \"" << c.stored << "\"";
   }
 }
 

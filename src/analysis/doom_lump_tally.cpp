@@ -292,22 +292,25 @@ constexpr std::int64_t laneOf(Lanes word, unsigned lane, unsigned bits) {
   return static_cast<std::int64_t>((word >> (lane * bits)) & ((Lanes{1} << bits) - 1));
 }
 
-// The lanes of records [first, end) by their 16-bit field, in four words
-// taken in turn so that each add waits on the one four records before.
+// The lanes of records [first, end) by their 16-bit field, in eight words
+// taken in turn so that each add waits on the one eight records before,
+// and a step of the loop, its count and compare, is spread over eight
+// records' two loads and an add. (The words are kept apart: the sum of
+// two records' lanes made first, as a compiler may, is one more add a record.)
 template <std::size_t RecordSize, std::size_t Field, std::size_t Pairs>
 Lanes sumPairLanes(const std::uint8_t* records, std::size_t first, std::size_t end,
                    const std::array<std::uint8_t, 65536>& pairs, const std::array<Lanes, Pairs>& lanes) {
   const auto at = [&](std::size_t i) { return lanes[pairs[readU16(records + i * RecordSize + Field)]]; };
-  std::array<Lanes, 4> words{};
+  constexpr std::size_t kWords = 8;
+  std::array<Lanes, kWords> words{};
   std::size_t i = first;
-  for (; i + 4 <= end; i += 4) {
-    words[0] += at(i);
-    words[1] += at(i + 1);
-    words[2] += at(i + 2);
-    words[3] += at(i + 3);
+  for (; i + kWords <= end; i += kWords) {
+    for (std::size_t w = 0; w < kWords; ++w) words[w] += at(i + w);
   }
   for (; i < end; ++i) words[0] += at(i);
-  return words[0] + words[1] + words[2] + words[3];
+  Lanes sum = 0;
+  for (Lanes word : words) sum += word;
+  return sum;
 }
 
 void addLines(Lanes word, LinedefTally& report, LinedefTally& extended) {

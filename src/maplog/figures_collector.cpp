@@ -47,10 +47,21 @@ constexpr std::array<std::uint16_t, kLumpPatterns.size() + 3> kLevelEntryStarts 
   return starts;
 }();
 
+// The first letters of those names and of an episode marker's: about half
+// of a directory's entries (its pictures' and sounds', say) are told apart
+// by theirs alone, in one lookup.
+constexpr std::array<bool, 256> kLevelEntryFirstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (std::uint16_t start : kLevelEntryStarts) letters[start & 0xFFU] = true;
+  letters['E'] = true;
+  return letters;
+}();
+
 // Whether an entry's name may be one levelEntry looks at: most of a
 // directory's entries are told apart by their first two letters (an
 // episode marker, E<digit>M<digit>, by its first and third).
 bool startsAsLevelEntry(const std::array<char, 8>& name) {
+  if (!kLevelEntryFirstLetters[static_cast<unsigned char>(name[0])]) return false;
   if (name[0] == 'E') return name[2] == 'M';
   const std::uint16_t start = firstTwo({name.data(), 2});
   for (std::uint16_t each : kLevelEntryStarts) {

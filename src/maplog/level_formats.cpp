@@ -15,14 +15,6 @@ namespace {
 // Lumps up to this size are read whole; bigger ones in chunks and parts.
 constexpr std::int64_t kWholeLumpBytes = std::int64_t{4} << 20;
 
-// The lump kind of an entry, by the walk's own name tests.
-std::optional<LumpKind> kindOf(const DirEntry& entry) {
-  for (const LumpPattern& pattern : kLumpPatterns) {
-    if (entry.nameView().substr(0, pattern.prefix.size()) == pattern.prefix) return pattern.kind;
-  }
-  return std::nullopt;
-}
-
 // What one part of a huge lump adds up to; parts add in order.
 struct PartCounts {
   ThingTallies things;
@@ -89,7 +81,7 @@ LevelCounts LevelFormatCounter::binary(const std::vector<DirEntry>& entries, con
   LevelCounts counts;
   BossFlags boss;  // raised by the level's things, spent at its first sector record
   for (const DirEntry& entry : entries) {
-    const std::optional<LumpKind> kind = kindOf(entry);
+    const std::optional<LumpKind> kind = lumpKindOf(entry.name);  // the walk's own name test
     if (!kind || *kind == LumpKind::Reject) continue;
     // One part's counting of a chunk; part 0 is the lump's start, where the
     // boss flags of the level become ends.

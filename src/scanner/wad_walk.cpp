@@ -94,13 +94,9 @@ constexpr std::size_t kRunEntries = 16;
 // The lumps whose records the handlers read; a REJECT lump is never read.
 bool holdsRecords(LumpKind kind) { return kind != LumpKind::Reject; }
 
-std::optional<LumpKind> recordsKindOf(std::string_view name) {
-  for (const LumpPattern& pattern : kLumpPatterns) {
-    if (name.substr(0, pattern.prefix.size()) == pattern.prefix) {
-      return holdsRecords(pattern.kind) ? std::optional(pattern.kind) : std::nullopt;
-    }
-  }
-  return std::nullopt;
+bool holdsRecords(const std::array<char, 8>& name) {
+  const std::optional<LumpKind> kind = lumpKindOf(name);
+  return kind && holdsRecords(*kind);
 }
 
 // How far a run that begins with the lump of `first` reaches: over the lumps
@@ -117,7 +113,7 @@ std::int64_t runReach(LumpExtent first, std::span<const std::uint8_t> following,
     const std::uint8_t* bytes = following.data() + i * kEntryBytes;
     if (!kPatternFirstLetters[bytes[kEntryName]]) continue;
     const DirEntry entry = decodeEntry(bytes);
-    if (!recordsKindOf(entry.nameView())) continue;
+    if (!holdsRecords(entry.name)) continue;
     const LumpExtent next = lumpExtent(entry.lump, fileLength);
     if (next.end == next.begin) continue;
     if (next.begin < first.begin || next.begin > reach + kRunGapBytes || next.end > most) break;
@@ -144,10 +140,9 @@ bool finishEntry(const DirEntry& entry, std::span<const std::uint8_t> following,
   const char first = entry.name[0];
   if (first == 'E' || first == 'M') applyLevelMarker(entry.nameView(), state.level);
   if (kPatternFirstLetters[static_cast<unsigned char>(first)]) {
-    for (const LumpPattern& pattern : kLumpPatterns) {
-      if (entry.nameView().substr(0, pattern.prefix.size()) != pattern.prefix) continue;
-      if (holdsRecords(pattern.kind)) offerRun(entry, following, file, state.run);
-      if (!handlers.lump(pattern.kind, entry, file, state)) return false;
+    if (const std::optional<LumpKind> kind = lumpKindOf(entry.name)) {
+      if (holdsRecords(*kind)) offerRun(entry, following, file, state.run);
+      if (!handlers.lump(*kind, entry, file, state)) return false;
     }
   }
   return handlers.entryDone(entry);

@@ -4,9 +4,12 @@
 // It knows lump names and level markers, nothing of reports or screens.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +61,57 @@ inline constexpr std::array<LumpPattern, 4> kLumpPatterns{{
     {LumpKind::Reject, "REJECT"},
     {LumpKind::Sectors, "SECTORS"},
 }};
+
+// A name's eight bytes as one number, the first byte lowest, so that a test
+// of a prefix is one compare of the masked number: most of a directory's
+// names share a first letter with some pattern (a sprite's S, say), and a
+// compare of texts goes on to a call for each of them.
+// (One load of the eight bytes: a compiler does not always see a load in
+// the bytes shifted into place one at a time.)
+constexpr std::uint64_t nameWord(const std::array<char, 8>& name) {
+  const auto word = std::bit_cast<std::uint64_t>(name);
+  return std::endian::native == std::endian::little ? word : __builtin_bswap64(word);
+}
+
+// A pattern as nameWord reads a name: its prefix's bytes, and a mask of them.
+struct LumpPatternWord {
+  LumpKind kind;
+  std::uint64_t prefix;
+  std::uint64_t mask;
+};
+inline constexpr std::array<LumpPatternWord, kLumpPatterns.size()> kLumpPatternWords = [] {
+  std::array<LumpPatternWord, kLumpPatterns.size()> words{};
+  for (std::size_t p = 0; p < kLumpPatterns.size(); ++p) {
+    std::array<char, 8> prefix{};
+    std::copy(kLumpPatterns[p].prefix.begin(), kLumpPatterns[p].prefix.end(), prefix.begin());
+    const std::size_t bits = 8 * kLumpPatterns[p].prefix.size();
+    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+    words[p] = {kLumpPatterns[p].kind, nameWord(prefix), mask};
+  }
+  return words;
+}();
+
+// No prefix begins another, so a name matches one pattern at most and the
+// order of the tests changes nothing but their speed.
+constexpr bool prefixesApart() {
+  for (const LumpPattern& a : kLumpPatterns) {
+    for (const LumpPattern& b : kLumpPatterns) {
+      if (&a != &b && a.prefix.starts_with(b.prefix)) return false;
+    }
+  }
+  return true;
+}
+static_assert(prefixesApart());
+
+// The kind of the pattern whose prefix the stored name (NULs and all)
+// begins with, none when no pattern's does.
+constexpr std::optional<LumpKind> lumpKindOf(const std::array<char, 8>& name) {
+  const std::uint64_t word = nameWord(name);
+  for (const LumpPatternWord& pattern : kLumpPatternWords) {
+    if ((word & pattern.mask) == pattern.prefix) return pattern.kind;
+  }
+  return std::nullopt;
+}
 
 // Applies a level marker (ExMy or MAPxx) in the entry name to the identity;
 // any other name leaves it as it is.
