@@ -1,12 +1,11 @@
 #include "maplog/options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
+#include "maplog/cli11.h"
 #include "maplog/version.h"
 
 namespace maplog {
