@@ -23,8 +23,8 @@ std::string describe(const ParseOutcome& outcome) {
           " quiet " + std::to_string(line.input.quiet) + " max " + std::to_string(line.input.maxMemberSize);
   text += "\nformat " + std::to_string(static_cast<int>(line.output.format)) + " skill " +
           std::to_string(line.output.choices.skill) + " multiplayer " +
-          std::to_string(line.output.choices.multiplayer) + " wide " + std::to_string(line.output.wide) +
-          " extended " + std::to_string(line.output.extended) + " hash " + std::to_string(line.output.hash);
+          std::to_string(line.output.choices.multiplayer) + " wide " + std::to_string(line.output.wide) + " extended " +
+          std::to_string(line.output.extended) + " hash " + std::to_string(line.output.hash);
   text += "\nmap " + line.mapPattern.value_or("(none)") + " output " + line.outputFile.value_or("(none)");
   return text;
 }
