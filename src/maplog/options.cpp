@@ -261,10 +261,11 @@ ParseOutcome parseCommandLine(int argc, const char* const* argv, const NamedOpti
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    outcome.out = app.help();
+    // The whole table's help is written out on the second try.
+    if (named.every()) outcome.out = app.help();
     return outcome;
   } catch (const CLI::CallForAllHelp&) {
-    outcome.out = app.help("", CLI::AppFormatMode::All);
+    if (named.every()) outcome.out = app.help("", CLI::AppFormatMode::All);
     return outcome;
   } catch (const CLI::CallForVersion& e) {
     outcome.out = std::string(e.what()) + "\n";

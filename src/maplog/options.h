@@ -65,6 +65,7 @@ class NamedOptions {
   // of one dash (a value such as "-ofile" names -o and more, which costs a
   // little and changes nothing).
   bool named(std::string_view names) const;
+  bool every() const { return every_; }
 
  private:
   std::span<const char* const> words_;
@@ -74,7 +75,7 @@ class NamedOptions {
 ParseOutcome parseCommandLine(int argc, const char* const* argv);
 
 // One try with the options `named` names: what parseCommandLine gives when
-// that is a run.
+// that is a run (of fewer than every option, a help is not written out).
 ParseOutcome parseCommandLine(int argc, const char* const* argv, const NamedOptions& named);
 
 // PATH..., --list, -j/--jobs, --multiplayer, --quiet and --max-member-size
