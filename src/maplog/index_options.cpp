@@ -1,6 +1,6 @@
 #include "maplog/index_options.h"
 
-#include <CLI/CLI.hpp>
+#include "maplog/cli11.h"
 
 namespace maplog {
 

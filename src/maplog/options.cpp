@@ -1,11 +1,11 @@
 #include "maplog/options.h"
 
-#include <CLI/CLI.hpp>
-
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
+#include "maplog/cli11.h"
 #include "maplog/version.h"
 
 namespace maplog {
@@ -142,74 +142,130 @@ std::optional<int> skillChoiceForGroups(const std::vector<std::string>& groups) 
   return kChoiceByGroupBits[bits];
 }
 
-void addInputOptions(CLI::App& app, InputOptions& input) {
+NamedOptions::NamedOptions(int argc, const char* const* argv)
+    : words_(argc > 1 ? std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))
+                      : std::span<const char* const>()),
+      every_(false) {}
+
+bool NamedOptions::named(std::string_view names) const {
+  if (every_) return true;
+  for (std::size_t start = 0; start < names.size();) {
+    const std::size_t comma = std::min(names.find(',', start), names.size());
+    const std::string_view name = names.substr(start, comma - start);
+    start = comma + 1;
+    const bool isLong = name.size() > 2 && name[1] == '-';
+    for (const char* const word : words_) {
+      const std::string_view text(word);
+      if (text.size() < 2 || text[0] != '-') continue;
+      if (isLong ? text.substr(0, text.find('=')) == name
+                 : text[1] != '-' && name.size() == 2 && text.find(name[1], 1) != std::string_view::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void addInputOptions(CLI::App& app, InputOptions& input, const NamedOptions& named) {
   app.add_option("PATH", input.paths,
                  "A WAD file, an archive (.zip, .pk3, .7z, .tar.gz, ...) or a folder, searched recursively "
                  "for .wad files and archives")
       ->type_name("PATH");
-  app.add_option("--list", input.listFile, "Read the paths from FILE, one a line ('-': standard input)")
-      ->type_name("FILE");
-  app.add_option("-j,--jobs", input.jobs, "Files read at once (default: the number of processors)")
-      ->check(wholeNumberFrom(1, kMaxJobs))
-      ->type_name("N");
-  app.add_flag("--multiplayer", input.multiplayer, "Count the things that appear only in multiplayer games");
-  app.add_flag("-q,--quiet", input.quiet, "No progress line on standard error");
-  app.add_option_function<std::string>(
-         "--max-member-size",
-         [&input](const std::string& text) {
-           const std::optional<std::int64_t> size = parseByteSize(text);
-           if (!size) throw CLI::ValidationError("--max-member-size", "not a size: " + text);
-           input.maxMemberSize = *size;
-         },
-         "Refuse an archive member that unpacks to more bytes (suffixes K, M, G; default 2G)")
-      ->type_name("SIZE");
+  if (named.named("--list")) {
+    app.add_option("--list", input.listFile, "Read the paths from FILE, one a line ('-': standard input)")
+        ->type_name("FILE");
+  }
+  if (named.named("-j,--jobs")) {
+    app.add_option("-j,--jobs", input.jobs, "Files read at once (default: the number of processors)")
+        ->check(wholeNumberFrom(1, kMaxJobs))
+        ->type_name("N");
+  }
+  if (named.named("--multiplayer")) {
+    app.add_flag("--multiplayer", input.multiplayer, "Count the things that appear only in multiplayer games");
+  }
+  if (named.named("-q,--quiet")) app.add_flag("-q,--quiet", input.quiet, "No progress line on standard error");
+  if (named.named("--max-member-size")) {
+    app.add_option_function<std::string>(
+           "--max-member-size",
+           [&input](const std::string& text) {
+             const std::optional<std::int64_t> size = parseByteSize(text);
+             if (!size) throw CLI::ValidationError("--max-member-size", "not a size: " + text);
+             input.maxMemberSize = *size;
+           },
+           "Refuse an archive member that unpacks to more bytes (suffixes K, M, G; default 2G)")
+        ->type_name("SIZE");
+  }
 }
 
 ParseOutcome parseCommandLine(int argc, const char* const* argv) {
+  ParseOutcome outcome = parseCommandLine(argc, argv, NamedOptions(argc, argv));
+  if (outcome.commandLine) return outcome;
+  return parseCommandLine(argc, argv, NamedOptions());
+}
+
+ParseOutcome parseCommandLine(int argc, const char* const* argv, const NamedOptions& named) {
   ParseOutcome outcome;
   CommandLine line;
   CLI::App app("Per-level and per-skill figures of Doom and Doom II WAD files, from files, folders and archives.",
                "maplog");
-  app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
+  if (named.named("--version")) app.set_version_flag("--version", std::string("maplog ") + kMaplogVersion);
   app.footer(
       "maplog index --db FILE PATH... keeps a SQLite catalogue of a collection up to date "
       "(maplog index --help).");
-  addInputOptions(app, line.input);
+  addInputOptions(app, line.input, named);
   std::string format = "text";
-  app.add_option("--format", format,
-                 "Output format: text (the default), json (JSON Lines), csv or html (one page with every level drawn)")
-      ->check(formatName())
-      ->type_name("FORMAT");
+  if (named.named("--format")) {
+    app.add_option("--format", format,
+                   "Output format: text (the default), json (JSON Lines), csv or html (one page with every level "
+                   "drawn)")
+        ->check(formatName())
+        ->type_name("FORMAT");
+  }
   int skill = 0;
   std::string groups;
-  CLI::Option* skillOption =
-      app.add_option("--skill", skill,
-                     "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
-          ->check(wholeNumberFrom(1, 5))
-          ->type_name("N");
-  app.add_option("--groups", groups, "The skill groups to count, any of easy,medium,hard (default all three)")
-      ->check([](const std::string& text) {
-        return skillChoiceForGroups(groupNames(text)) ? std::string() : "not a list of easy, medium and hard: " + text;
-      })
-      ->excludes(skillOption)
-      ->type_name("LIST");
-  app.add_option("--map", line.mapPattern,
-                 "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
-      ->type_name("PATTERN");
-  app.add_option("-o,--output", line.outputFile, "Write to FILE (created or emptied) instead of standard output")
-      ->type_name("FILE");
-  app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
-  app.add_flag("--extended", line.output.extended,
-               "Text: the figures with Boom's and MBF21's additions in place of the report's");
-  app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text, CSV and pages)");
+  CLI::Option* skillOption = nullptr;
+  if (named.named("--skill")) {
+    skillOption = app.add_option("--skill", skill,
+                                 "Doom's skill level: 1 and 2 count the easy group, 3 the medium, 4 and 5 the hard")
+                      ->check(wholeNumberFrom(1, 5))
+                      ->type_name("N");
+  }
+  if (named.named("--groups")) {
+    CLI::Option* groupsOption =
+        app.add_option("--groups", groups, "The skill groups to count, any of easy,medium,hard (default all three)")
+            ->check([](const std::string& text) {
+              return skillChoiceForGroups(groupNames(text)) ? std::string()
+                                                            : "not a list of easy, medium and hard: " + text;
+            })
+            ->type_name("LIST");
+    if (skillOption != nullptr) groupsOption->excludes(skillOption);
+  }
+  if (named.named("--map")) {
+    app.add_option("--map", line.mapPattern,
+                   "Only levels whose name matches a shell pattern, such as 'E1M*' or 'MAP0[135]'")
+        ->type_name("PATTERN");
+  }
+  if (named.named("-o,--output")) {
+    app.add_option("-o,--output", line.outputFile, "Write to FILE (created or emptied) instead of standard output")
+        ->type_name("FILE");
+  }
+  if (named.named("--wide")) app.add_flag("--wide", line.output.wide, "Text: every one of the 59 counts too");
+  if (named.named("--extended")) {
+    app.add_flag("--extended", line.output.extended,
+                 "Text: the figures with Boom's and MBF21's additions in place of the report's");
+  }
+  if (named.named("--hash")) {
+    app.add_flag("--hash", line.output.hash, "The MD5 and SHA-1 of each WAD file (JSON, text, CSV and pages)");
+  }
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    outcome.out = app.help();
+    // The whole table's help is written out on the second try.
+    if (named.every()) outcome.out = app.help();
     return outcome;
   } catch (const CLI::CallForAllHelp&) {
-    outcome.out = app.help("", CLI::AppFormatMode::All);
+    if (named.every()) outcome.out = app.help("", CLI::AppFormatMode::All);
     return outcome;
   } catch (const CLI::CallForVersion& e) {
     outcome.out = std::string(e.what()) + "\n";

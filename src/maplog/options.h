@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,41 @@ struct ParseOutcome {
   std::string err;
 };
 
+// The options a command line's words can name. CLI11's making of an option
+// (its names split, trimmed and checked against every other option's, its
+// texts copied) costs more than reading the words, and a run names few of
+// maplog's sixteen: so the table is first made of those alone, PATH and
+// --help, which take such a run as the whole table would (no option the
+// words do not name can change it). Help, the version and every error come
+// from the whole table, so that their texts and their order stay its own.
+class NamedOptions {
+ public:
+  // Every option.
+  NamedOptions() = default;
+  // Those that the words after argv[0] name.
+  NamedOptions(int argc, const char* const* argv);
+
+  // Whether `names` ("-j,--jobs", as CLI11 takes them) are to be made: a
+  // long name as a word before any '=', a short one as any letter of a word
+  // of one dash (a value such as "-ofile" names -o and more, which costs a
+  // little and changes nothing).
+  bool named(std::string_view names) const;
+  bool every() const { return every_; }
+
+ private:
+  std::span<const char* const> words_;
+  bool every_ = true;
+};
+
 ParseOutcome parseCommandLine(int argc, const char* const* argv);
 
-// PATH..., --list, -j/--jobs, --multiplayer, --quiet and --max-member-size.
-void addInputOptions(CLI::App& app, InputOptions& input);
+// One try with the options `named` names: what parseCommandLine gives when
+// that is a run (of fewer than every option, a help is not written out).
+ParseOutcome parseCommandLine(int argc, const char* const* argv, const NamedOptions& named);
+
+// PATH..., --list, -j/--jobs, --multiplayer, --quiet and --max-member-size
+// (PATH always, the rest as `named` names them).
+void addInputOptions(CLI::App& app, InputOptions& input, const NamedOptions& named = NamedOptions());
 
 // A usage error's two lines: the reason, then the hint to --help.
 std::string usageError(std::string_view reason);
