@@ -326,6 +326,20 @@ TEST_F(MaplogIndexTest, ExitStatusesAndMessages) {
       {{"index", "--db", dir.file("none/c.db"), root},
        2,
        "maplog: cannot open the catalogue " + dir.file("none/c.db") + ": No such file or directory\n"},
+      // A wait that is not a number of seconds in range, NaN and infinity too.
+      {{"index", "--wait", "-3", "--db", db, root},
+       2,
+       "maplog index: --wait: Value -3 not in range 0 to 86400\nTry 'maplog index --help' for more information.\n"},
+      {{"index", "--wait", "nan", "--db", db, root},
+       2,
+       "maplog index: --wait: Value nan not in range 0 to 86400\nTry 'maplog index --help' for more information.\n"},
+      {{"index", "--wait", "inf", "--db", db, root},
+       2,
+       "maplog index: --wait: Value inf not in range 0 to 86400\nTry 'maplog index --help' for more information.\n"},
+      {{"index", "--wait", "86400.5", "--db", db, root},
+       2,
+       "maplog index: --wait: Value 86400.5 not in range 0 to 86400\nTry 'maplog index --help' for more "
+       "information.\n"},
       {{"index", "--db", db, dir.file("missing.wad")},
        1,
        "maplog: " + dir.file("missing.wad") +

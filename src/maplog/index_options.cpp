@@ -1,8 +1,33 @@
 #include "maplog/index_options.h"
 
+#include <cmath>
+#include <string>
+
 #include "maplog/cli11.h"
 
 namespace maplog {
+namespace {
+
+constexpr double kMostWaitSeconds = 86400;
+
+// A number of seconds from 0 to kMostWaitSeconds, with the help and words of
+// CLI11's Range, the bounds written as they are given. A value that is not a
+// number (NaN passes a range's compares) is refused: it would become the
+// catalogue's wait in milliseconds.
+CLI::Validator waitSecondsCheck() {
+  return CLI::Validator(
+      [](std::string& input) {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(input, value) || !std::isfinite(value) || value < 0 ||
+            value > kMostWaitSeconds) {
+          return "Value " + input + " not in range 0 to " + std::to_string(static_cast<long>(kMostWaitSeconds));
+        }
+        return std::string();
+      },
+      "FLOAT in [0 - " + std::to_string(static_cast<long>(kMostWaitSeconds)) + "]");
+}
+
+}  // namespace
 
 IndexParseOutcome parseIndexCommandLine(int argc, const char* const* argv) {
   IndexParseOutcome outcome;
@@ -20,7 +45,7 @@ IndexParseOutcome parseIndexCommandLine(int argc, const char* const* argv) {
       ->description("Accepted as maplog takes it; the catalogue holds both multiplayer answers either way");
   app.add_flag("--keep-missing", line.keepMissing, "Keep the files that are no longer on disk");
   app.add_option("--wait", line.waitSeconds, "Seconds to wait for another run on the same catalogue (default 10)")
-      ->check(CLI::Range(0.0, 86400.0))
+      ->check(waitSecondsCheck())
       ->type_name("SECONDS");
   try {
     app.parse(argc, argv);
