@@ -3,6 +3,7 @@
 // tooltip, each marked with the choices that count it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -39,10 +40,18 @@ class SvgScratch {
  public:
   // At least `bytes` bytes, their contents undefined.
   char* room(std::size_t bytes);
+  // How many entries apart lists of `entries` lie in the room: the most any
+  // level has asked for, so that the lists of a file's levels are written in
+  // the same pages.
+  std::size_t listStride(std::size_t entries) {
+    listStride_ = std::max(listStride_, entries);
+    return listStride_;
+  }
 
  private:
   std::unique_ptr<char[]> bytes_;
   std::size_t capacity_ = 0;
+  std::size_t listStride_ = 0;
 };
 
 // Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
