@@ -134,12 +134,14 @@ void putPathData(PathPen& pen, std::span<const LineEnds> lines, const char* plac
 // output each time it fills: it stays in the processor's cache, and a
 // level's paths take no room of their own.
 constexpr std::size_t kTextChunk = std::size_t{16} << 10;
+// The bytes past which the page made so far is handed on, when it can be.
+constexpr std::size_t kHandOnBytes = std::size_t{128} << 10;
 
 // Every path element of the lines. Each line's ends are first put in the
 // lists of the paths it goes into (its class's, and its marks'), in the room
 // of `scratch`; each path is then written whole from its list, so that its
 // pen stays in registers.
-void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scratch) {
+void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scratch, const PieceHandOn& handOn) {
   constexpr std::string_view kOpen = "<path class=\"";
   constexpr std::string_view kData = "\" d=\"";
   constexpr std::string_view kClose = "\"/>";
@@ -190,6 +192,7 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   const auto flush = [&] {
     out.append(text, static_cast<std::size_t>(pen.at - text));
     pen.at = text;
+    if (handOn && out.size() >= kHandOnBytes) handOn(out);
   };
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
@@ -346,6 +349,11 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
 }
 
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch) {
+  appendLevelSvg(out, drawing, idPrefix, scratch, PieceHandOn{});
+}
+
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
+                    const PieceHandOn& handOn) {
   const DrawingBounds& b = drawing.bounds;
   const int width = b.maxX - b.minX;
   const int height = b.maxY - b.minY;
@@ -363,7 +371,7 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   out += "\" role=\"img\">";
   appendSymbolDefs(out, idPrefix, r);
 
-  appendPaths(out, drawing, scratch);
+  appendPaths(out, drawing, scratch, handOn);
 
   out += "<g class=\"th\">";
   ThingHeads heads(idPrefix);

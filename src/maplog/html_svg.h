@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,16 @@ class SvgScratch {
   std::size_t listStride_ = 0;
 };
 
+// What takes the bytes of a page made so far, and empties them, once a
+// drawing's have taken them past a piece: so that a large level's panel is
+// not held whole (its largest are some 250 KB) in memory touched afresh.
+// None where the bytes are kept whole.
+using PieceHandOn = std::function<void(std::string&)>;
+
 // Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
 // its symbols unique in the page; every reference stays inside the element.
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
+                    const PieceHandOn& handOn);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
 
