@@ -200,6 +200,7 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
     put(kOpen);
     put(kPathCssClasses[k]);
     put(kData);
+    pen.last = PathPen{}.last;  // each path starts with a move
     const std::span<const LineEnds> list(lists + k * stride, counts[k]);
     for (std::size_t i = 0; i < list.size();) {
       const auto room = static_cast<std::size_t>(textEnd - pen.at) - kMarkup - kSlotOverrun;
