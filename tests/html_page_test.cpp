@@ -283,7 +283,9 @@ TEST(LevelSvg, PathsFlipYJoinConnectedLinesAndSplitByClass) {
   };
   d.lines = {line(0, 0, 128, 0, LineClass::OneSided), line(128, 0, 128, 256, LineClass::OneSided),
              line(-64, -32, 0, 0, LineClass::OneSided),  // does not start where the last ended
-             line(5, 6, 7, 8, LineClass::TwoSided, true), line(1, 2, 3, 4, LineClass::Crusher)};
+             line(5, 6, 7, 8, LineClass::TwoSided, true),
+             // starts where the path before it (l0's) ended, and still with a move of its own
+             line(0, 0, 3, 4, LineClass::Crusher)};
   std::string svg;
   appendLevelSvg(svg, d, "p-");
   const ParsedXml parsed = parseXml(svg);
@@ -295,7 +297,7 @@ TEST(LevelSvg, PathsFlipYJoinConnectedLinesAndSplitByClass) {
     if (p->attribute("class")) paths.push_back(*p->attribute("class") + ":" + *p->attribute("d"));
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"ls:M5-6 7-8", "l1:M5-6 7-8", "l0:M0 0 128 0 128-256M-64 32 0 0",
-                                             "l5:M1-2 3-4"}));
+                                             "l5:M0 0 3-4"}));
 }
 
 }  // namespace

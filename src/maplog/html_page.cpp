@@ -114,7 +114,7 @@ std::shared_ptr<const LevelDrawing> drawingOf(const WadFigures& figures, const L
 }
 
 void appendPanel(std::string& out, const LevelFigures& level, const LevelDrawing* drawing, const std::string& id,
-                 const PageChoices& choices, SvgScratch& scratch) {
+                 const PageChoices& choices, SvgScratch& scratch, const PieceHandOn& handOn = {}) {
   out += "<article class=\"lv\" id=\"";
   out += id;
   out += "\" data-level=\"";
@@ -146,7 +146,7 @@ void appendPanel(std::string& out, const LevelFigures& level, const LevelDrawing
     out += "</ul>";
   }
   if (drawing != nullptr && drawing->drawn) {
-    appendLevelSvg(out, *drawing, id + "-", scratch);
+    appendLevelSvg(out, *drawing, id + "-", scratch, handOn);
   } else {
     out += "<p class=\"nd\">Not drawn: ";
     out += drawing != nullptr ? htmlText(drawing->notDrawnReason) : std::string("no drawing was made");
@@ -328,11 +328,20 @@ class HtmlWriter final : public RecordWriter {
     // Room for a large panel and a piece before it, taken once: committed
     // only where written, and never moved to a fresh buffer as it grows.
     if (piece_.capacity() < kPieceRoomBytes) piece_.reserve(kPieceRoomBytes);
+    // A large level's drawing hands the bytes on as it goes, so that the
+    // buffer stays a few pieces long; a failed write ends the file after
+    // its panel.
+    bool handedOn = true;
+    const PieceHandOn handOn = [&](std::string& bytes) {
+      handedOn = handedOn && write(bytes);
+      bytes.clear();
+    };
     if (appendSectionHead(piece_, figures, number, figures.levels.size())) {
       for (std::size_t i = 0; i < figures.levels.size(); ++i) {
         piece_ += '\n';
         const std::shared_ptr<const LevelDrawing> drawing = drawingOf(figures, figures.levels[i]);
-        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(number, i), choices_, scratch_);
+        appendPanel(piece_, figures.levels[i], drawing.get(), panelId(number, i), choices_, scratch_, handOn);
+        if (!handedOn) return false;
         if (piece_.size() >= kSectionPieceBytes) {
           if (!write(piece_)) return false;
           piece_.clear();

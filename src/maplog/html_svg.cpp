@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -59,28 +60,6 @@ constexpr std::size_t kSecretSectorPath = 0;
 constexpr std::size_t kDamagingFloorPath = 1;
 constexpr std::array<std::size_t, kLineClassCount> kClassPaths{3, 2, 4, 5, 6, 7};
 
-// The paths a line goes into, one bit each by the order above, by its class
-// and its two marks (index: class times 4, secret sector 2, damaging floor 1).
-constexpr std::size_t kLinePathIndexes = std::size_t{kLineClassCount} * 4;
-constexpr std::array<std::uint8_t, kLinePathIndexes> linePaths() {
-  std::array<std::uint8_t, kLinePathIndexes> paths{};
-  for (std::size_t c = 0; c < std::size_t{kLineClassCount}; ++c) {
-    for (std::size_t marks = 0; marks < 4; ++marks) {
-      paths[c * 4 + marks] =
-          static_cast<std::uint8_t>((1U << kClassPaths[c]) | ((marks & 2U) != 0 ? 1U << kSecretSectorPath : 0U) |
-                                    ((marks & 1U) != 0 ? 1U << kDamagingFloorPath : 0U));
-    }
-  }
-  return paths;
-}
-constexpr std::array<std::uint8_t, kLinePathIndexes> kLinePaths = linePaths();
-
-std::size_t linePathIndex(const DrawnLine& l) {
-  return static_cast<std::size_t>(l.lineClass) * 4 + (l.secretSector ? 2U : 0U) + (l.damagingFloor ? 1U : 0U);
-}
-
-unsigned pathsOf(const DrawnLine& l) { return kLinePaths[linePathIndex(l)]; }
-
 // Each vertex's place as a path writes it after a number ("x y" with y
 // flipped, each number after a blank unless it starts with its minus sign),
 // made once per vertex: a slot of 16 bytes, the text from its first byte
@@ -103,17 +82,6 @@ void writePlaces(char* slots, std::span<const DrawnVertex> vertexes) {
   }
 }
 
-// One path's data as it is written. It is as short as it goes: a blank only
-// where the next number does not start with its minus sign, and a line that
-// starts where the last one ended goes on from there without a new move.
-struct PathText {
-  char* start = nullptr;  // its element's first byte
-  char* at = nullptr;
-  std::uint64_t pen = ~std::uint64_t{0};  // the place the last line ended, none at first
-
-  void put(std::string_view text) { at = std::copy(text.begin(), text.end(), at); }
-};
-
 // A vertex's place as one number, its two coordinates' bytes as they lie:
 // two vertexes have the same key exactly when they have the same place.
 static_assert(sizeof(DrawnVertex) == 4);
@@ -123,81 +91,127 @@ std::uint64_t placeKey(const DrawnVertex& v) {
   return key;
 }
 
-// Every path element of the lines, in one pass over them: each path is
-// written in a region of `scratch` large enough for its lines, after the
-// vertexes' places, and the regions are then appended to `out` in order.
-void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scratch) {
+// A line as its paths take it: its two vertex numbers, the first in the low half.
+using LineEnds = std::uint32_t;
+
+// One path's data as it is written, a chunk of its lines at a time.
+struct PathPen {
+  char* at = nullptr;
+  std::uint64_t last = ~std::uint64_t{0};  // the place the last line ended, none at first
+};
+
+// Writes lines' ends in the order drawn at `pen.at`, and moves the pen on.
+// The data is as short as it goes: a blank only where the next number does
+// not start with its minus sign, and a line that starts where the last one
+// ended goes on from there without a new move. May write up to kSlotOverrun
+// bytes past the end the pen comes to.
+void putPathData(PathPen& pen, std::span<const LineEnds> lines, const char* places, const DrawnVertex* vertexes) {
+  char* at = pen.at;
+  std::uint64_t last = pen.last;
+  for (const LineEnds ends : lines) {
+    const std::size_t v1 = ends & 0xFFFFU;
+    const std::size_t v2 = ends >> 16;
+    const char* const from = places + v1 * kPlaceSlot;
+    const char* const to = places + v2 * kPlaceSlot;
+    // A move's letter goes over the blank before its place, or before the
+    // place's minus sign. The move is written always and kept only when the
+    // line does not go on from the last: which it is follows no pattern a
+    // branch could learn, so it is kept by a mask.
+    const std::size_t fromSign = from[0] == '-' ? 1 : 0;
+    const std::size_t moveLength = fromSign + static_cast<std::uint8_t>(from[kPlaceLength]);
+    const bool goesOn = placeKey(vertexes[v1]) == last;
+    std::memcpy(at + fromSign, from, kPlaceSlot);
+    *at = 'M';
+    at += moveLength & (std::size_t{0} - static_cast<std::size_t>(!goesOn));
+    std::memcpy(at, to, kPlaceSlot);
+    at += static_cast<std::uint8_t>(to[kPlaceLength]);
+    last = placeKey(vertexes[v2]);
+  }
+  pen = {at, last};
+}
+
+// The text of the paths is made in a small buffer and appended to the
+// output each time it fills: it stays in the processor's cache, and a
+// level's paths take no room of their own.
+constexpr std::size_t kTextChunk = std::size_t{16} << 10;
+// The bytes past which the page made so far is handed on, when it can be.
+constexpr std::size_t kHandOnBytes = std::size_t{128} << 10;
+
+// Every path element of the lines. Each line's ends are first put in the
+// lists of the paths it goes into (its class's, and its marks'), in the room
+// of `scratch`; each path is then written whole from its list, so that its
+// pen stays in registers.
+void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scratch, const PieceHandOn& handOn) {
   constexpr std::string_view kOpen = "<path class=\"";
   constexpr std::string_view kData = "\" d=\"";
   constexpr std::string_view kClose = "\"/>";
   const std::vector<DrawnLine>& lines = drawing.lines;
-  // The lines of each class and marks first, one count a line, and from
-  // them each path's lines. Places are written only up to the last vertex
-  // a line names: the node builder's vertexes, which no line names, come
-  // after the lines' own.
-  std::array<std::size_t, kLinePathIndexes> linesByIndex{};
-  for (const DrawnLine& l : lines) ++linesByIndex[linePathIndex(l)];
-  // Apart from the counts, so that the compiler can take many lines a step.
-  std::uint16_t lastNamed = 0;
-  for (const DrawnLine& l : lines) lastNamed = std::max({lastNamed, l.v1, l.v2});
-  const std::size_t placed = lines.empty() ? 0 : std::size_t{lastNamed} + 1;
-  std::array<std::size_t, kPathCount> counts{};
-  for (std::size_t i = 0; i < kLinePathIndexes; ++i) {
-    for (unsigned bits = kLinePaths[i]; bits != 0; bits &= bits - 1)
-      counts[static_cast<std::size_t>(std::countr_zero(bits))] += linesByIndex[i];
-  }
-  const std::size_t placesBytes = placed * kPlaceSlot;
-  std::array<std::size_t, kPathCount> offsets{};
-  std::size_t bound = placesBytes;
-  for (std::size_t k = 0; k < kPathCount; ++k) {
-    offsets[k] = bound;
-    if (counts[k] != 0) {
-      bound += kOpen.size() + kPathCssClasses[k].size() + kData.size() + counts[k] * kMaxLineBytes + kSlotOverrun +
-               kClose.size();
-    }
-  }
-  char* const base = scratch.room(bound);
-  writePlaces(base, std::span<const DrawnVertex>(drawing.vertexes).first(placed));
-  std::array<PathText, kPathCount> paths;
-  for (std::size_t k = 0; k < kPathCount; ++k) {
-    if (counts[k] == 0) continue;
-    PathText& p = paths[k];
-    p.start = p.at = base + offsets[k];
-    p.put(kOpen);
-    p.put(kPathCssClasses[k]);
-    p.put(kData);
-  }
-  const DrawnVertex* const vertexes = drawing.vertexes.data();
+  if (lines.empty()) return;
+  // The lists lie a fixed stride apart, room for every line of the largest
+  // level so far (and the entry past a mark's last, as every line writes
+  // there and only a marked one moves on), so that a file's levels write
+  // their lists in the same pages; the vertexes' places follow them.
+  const std::size_t stride = scratch.listStride(lines.size() + 1);
+  const std::size_t listBytes = kPathCount * stride * sizeof(LineEnds);
+  const std::size_t maxPlacesBytes = (std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1) * kPlaceSlot;
+  char* const base = scratch.room(listBytes + std::min(drawing.vertexes.size() * kPlaceSlot, maxPlacesBytes));
+  static_assert(alignof(LineEnds) <= alignof(std::max_align_t));
+  auto* const lists = reinterpret_cast<LineEnds*>(base);
+  std::array<LineEnds*, kLineClassCount> classAt{};
+  for (std::size_t c = 0; c < classAt.size(); ++c) classAt[c] = lists + kClassPaths[c] * stride;
+  LineEnds* secretAt = lists + kSecretSectorPath * stride;
+  LineEnds* damagingAt = lists + kDamagingFloorPath * stride;
+  // Places are written only up to the last vertex a line names: the node
+  // builder's vertexes, which no line names, come after the lines' own.
+  std::uint32_t lastNamed = 0;
   for (const DrawnLine& l : lines) {
-    const char* const from = base + std::size_t{l.v1} * kPlaceSlot;
-    const char* const to = base + std::size_t{l.v2} * kPlaceSlot;
-    const std::uint64_t fromKey = placeKey(vertexes[l.v1]);
-    const std::uint64_t toKey = placeKey(vertexes[l.v2]);
-    // A move's letter goes over the blank before its place, or before the
-    // place's minus sign.
-    const std::size_t fromSign = from[0] == '-' ? 1 : 0;
-    const std::size_t moveLength = fromSign + static_cast<std::uint8_t>(from[kPlaceLength]);
-    const std::size_t toLength = static_cast<std::uint8_t>(to[kPlaceLength]);
-    for (unsigned bits = pathsOf(l); bits != 0; bits &= bits - 1) {
-      PathText& p = paths[static_cast<std::size_t>(std::countr_zero(bits))];
-      char* at = p.at;
-      // The move is written always and kept only when the line does not go
-      // on from the last: which it is follows no pattern a branch could learn.
-      std::memcpy(at + fromSign, from, kPlaceSlot);
-      *at = 'M';
-      // As a mask, which the compiler keeps as arithmetic rather than a branch.
-      at += moveLength & (std::size_t{0} - static_cast<std::size_t>(fromKey != p.pen));
-      std::memcpy(at, to, kPlaceSlot);
-      p.at = at + toLength;
-      p.pen = toKey;
-    }
+    const LineEnds ends = LineEnds{l.v1} | (LineEnds{l.v2} << 16);
+    *classAt[static_cast<std::size_t>(l.lineClass)]++ = ends;
+    // Written always, kept by the move on: marked lines come in no order.
+    *secretAt = ends;
+    secretAt += l.secretSector ? 1 : 0;
+    *damagingAt = ends;
+    damagingAt += l.damagingFloor ? 1 : 0;
+    lastNamed = std::max({lastNamed, std::uint32_t{l.v1}, std::uint32_t{l.v2}});
   }
+  std::array<std::size_t, kPathCount> counts{};
+  counts[kSecretSectorPath] = static_cast<std::size_t>(secretAt - (lists + kSecretSectorPath * stride));
+  counts[kDamagingFloorPath] = static_cast<std::size_t>(damagingAt - (lists + kDamagingFloorPath * stride));
+  for (std::size_t c = 0; c < classAt.size(); ++c) {
+    counts[kClassPaths[c]] = static_cast<std::size_t>(classAt[c] - (lists + kClassPaths[c] * stride));
+  }
+  char* const places = base + listBytes;
+  writePlaces(places, std::span<const DrawnVertex>(drawing.vertexes).first(std::size_t{lastNamed} + 1));
+
+  char text[kTextChunk];
+  char* const textEnd = text + kTextChunk;
+  PathPen pen{text};
+  const auto put = [&pen](std::string_view s) { pen.at = std::copy(s.begin(), s.end(), pen.at); };
+  // Room kept for a path's head or end beside the lines a chunk takes.
+  constexpr std::size_t kMarkup = 32;
+  const auto flush = [&] {
+    out.append(text, static_cast<std::size_t>(pen.at - text));
+    pen.at = text;
+    if (handOn && out.size() >= kHandOnBytes) handOn(out);
+  };
   for (std::size_t k = 0; k < kPathCount; ++k) {
     if (counts[k] == 0) continue;
-    PathText& p = paths[k];
-    p.put(kClose);
-    out.append(p.start, static_cast<std::size_t>(p.at - p.start));
+    if (static_cast<std::size_t>(textEnd - pen.at) < 2 * kMarkup + kMaxLineBytes + kSlotOverrun) flush();
+    put(kOpen);
+    put(kPathCssClasses[k]);
+    put(kData);
+    pen.last = PathPen{}.last;  // each path starts with a move
+    const std::span<const LineEnds> list(lists + k * stride, counts[k]);
+    for (std::size_t i = 0; i < list.size();) {
+      const auto room = static_cast<std::size_t>(textEnd - pen.at) - kMarkup - kSlotOverrun;
+      const std::size_t taken = std::min(list.size() - i, room / kMaxLineBytes);
+      putPathData(pen, list.subspan(i, taken), places, drawing.vertexes.data());
+      i += taken;
+      if (i < list.size()) flush();
+    }
+    put(kClose);
   }
+  flush();
 }
 
 // Each kind's symbol, drawn around 0,0 with a radius of 12 and scaled to the
@@ -336,6 +350,11 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
 }
 
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch) {
+  appendLevelSvg(out, drawing, idPrefix, scratch, PieceHandOn{});
+}
+
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
+                    const PieceHandOn& handOn) {
   const DrawingBounds& b = drawing.bounds;
   const int width = b.maxX - b.minX;
   const int height = b.maxY - b.minY;
@@ -353,7 +372,7 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   out += "\" role=\"img\">";
   appendSymbolDefs(out, idPrefix, r);
 
-  appendPaths(out, drawing, scratch);
+  appendPaths(out, drawing, scratch, handOn);
 
   out += "<g class=\"th\">";
   ThingHeads heads(idPrefix);

@@ -3,8 +3,10 @@
 // tooltip, each marked with the choices that count it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,14 +41,30 @@ class SvgScratch {
  public:
   // At least `bytes` bytes, their contents undefined.
   char* room(std::size_t bytes);
+  // How many entries apart lists of `entries` lie in the room: the most any
+  // level has asked for, so that the lists of a file's levels are written in
+  // the same pages.
+  std::size_t listStride(std::size_t entries) {
+    listStride_ = std::max(listStride_, entries);
+    return listStride_;
+  }
 
  private:
   std::unique_ptr<char[]> bytes_;
   std::size_t capacity_ = 0;
+  std::size_t listStride_ = 0;
 };
+
+// What takes the bytes of a page made so far, and empties them, once a
+// drawing's have taken them past a piece: so that a large level's panel is
+// not held whole (its largest are some 250 KB) in memory touched afresh.
+// None where the bytes are kept whole.
+using PieceHandOn = std::function<void(std::string&)>;
 
 // Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
 // its symbols unique in the page; every reference stays inside the element.
+void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
+                    const PieceHandOn& handOn);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch);
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
 

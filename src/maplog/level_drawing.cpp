@@ -116,7 +116,7 @@ LevelDrawingBuilder::LevelDrawingBuilder(LevelFormat format, bool hasVertexes)
     : format_(format), hasVertexes_(hasVertexes) {}
 
 void LevelDrawingBuilder::reserve(std::size_t sides, std::size_t vertexes, std::size_t lines) {
-  if (anySectorMarks_) sideMarks_.reserve(sides);
+  if (anySectorMarks_) sideMarks_.reserve(sides + 1);  // and the lines' entry past the last side
   drawing_.vertexes.reserve(vertexes);
   drawing_.lines.reserve(lines);
 }
@@ -194,15 +194,17 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
   // lines, and the drawing keeps only what it draws.
   using L = LinedefRecord;
   const std::size_t lineCount = bytes.size() / L::kSize;
+  // A side's marks by its number, with no marks past the last side: one
+  // entry more, so that no side (0xFFFF) and a side past the end of its lump
+  // are looked up there, as arithmetic rather than a choice the compiler
+  // would make a branch (one-sided and two-sided lines come in no order a
+  // processor could learn).
   const std::size_t sideCount = sideMarks_.size();
   static constexpr std::uint8_t kNoMarks = 0;
+  if (sideCount != 0) sideMarks_.push_back(0);
   const std::uint8_t* const sideMarks = sideCount != 0 ? sideMarks_.data() : &kNoMarks;
-  // None for no side, or a side past the end of its lump. As arithmetic, not
-  // a choice the compiler would make a branch: one-sided lines (no second
-  // side) and two-sided ones come in no order a processor could learn.
-  const auto faced = [&](std::uint16_t side) -> std::uint8_t {
-    const auto inside = static_cast<std::size_t>(side < sideCount);
-    return static_cast<std::uint8_t>(sideMarks[side * inside] & (0U - static_cast<unsigned>(inside)));
+  const auto faced = [sideMarks, sideCount](std::uint16_t side) {
+    return sideMarks[std::min(std::size_t{side}, sideCount)];
   };
   static const std::array<LineClass, 512> classes = lineClasses();
   std::vector<DrawnLine>& lines = drawing_.lines;
@@ -217,16 +219,12 @@ void LevelDrawingBuilder::linedefs(std::span<const std::uint8_t> bytes) {
       ++linesLeftOut_;
       continue;
     }
-    DrawnLine d;
-    d.v1 = v1;
-    d.v2 = v2;
-    const std::size_t twoSided = (readU16(r + L::kFlags) & kTwoSidedFlag) != 0 ? 1 : 0;
-    d.lineClass = classes[std::size_t{r[L::kSpecial]} * 2 + twoSided];
-    const auto marks = static_cast<std::uint8_t>(faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide)));
-    d.secretSector = (marks & kFacesSecret) != 0;
-    d.damagingFloor = (marks & kFacesDamagingFloor) != 0;
-    lines.push_back(d);
+    const std::size_t twoSided = (r[L::kFlags] & kTwoSidedFlag) != 0 ? 1 : 0;
+    const unsigned marks = faced(readU16(r + L::kRightSide)) | faced(readU16(r + L::kLeftSide));
+    lines.push_back({v1, v2, classes[std::size_t{r[L::kSpecial]} * 2 + twoSided], (marks & kFacesSecret) != 0,
+                     (marks & kFacesDamagingFloor) != 0});
   }
+  if (sideCount != 0) sideMarks_.pop_back();
 }
 
 void LevelDrawingBuilder::things(std::span<const std::uint8_t> bytes) {
