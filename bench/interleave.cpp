@@ -1,7 +1,7 @@
 // interleave RUNS NAME=COMMAND[<INPUT] ...: times the commands in turn, one
-// run of each per round, for RUNS rounds after five unmeasured ones, and
-// prints each command's median wall time and its ratio to the first
-// command's. Taking turns puts every command under the same changes of a
+// run of each per round (each round starting one command further on), for
+// RUNS rounds after five unmeasured ones, and prints each command's median
+// wall time and its ratio to the first command's. Taking turns puts every command under the same changes of a
 // shared machine's load, which running all runs of one command and then all
 // of the next does not; so the ratios of medians stay steady where separate
 // means drift. COMMAND is split at blanks and run directly, standard output
@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) commands.push_back(parse(argv[i]));
   constexpr int kWarmup = 5;
   for (int round = 0; round < kWarmup + rounds; ++round) {
-    for (Command& c : commands) {
+    // Each round starts one command further on, so that every command takes
+    // every place in the round equally often: the first of a round was seen
+    // to run 1 % to 5 % slower than the same program later in it.
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      Command& c = commands[(static_cast<std::size_t>(round) + k) % commands.size()];
       const double ms = runOnce(c);
       if (ms < 0) {
         std::fprintf(stderr, "interleave: %s failed\n", c.name.c_str());
