@@ -205,7 +205,10 @@ constexpr std::array<Lanes, kSlots> kMonsterSlotBits = [] {
 // masks. With no branch on a slot's words (plain things are counted alike
 // by every rule set, the others are not, and a column holds both or one of
 // them about as often as not), the loops run over whole rows of slots,
-// several at a time; a class with no thing in the block is passed over.
+// several at a time; a class that none of the rule sets counts, or with no
+// thing in the block, is passed over. When every class left is plain (as
+// in most levels, where the other things are multiplayer-only and the
+// answer is no), the rule sets' counts are alike: spread once, added to each.
 template <std::size_t kSets>
 void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelIdentity& level, RuleSetThings& into) {
   constexpr auto kPlain = static_cast<std::size_t>(ThingFlagClass::Plain);
@@ -214,12 +217,19 @@ void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelI
   // Every rule set counts the plain class alike, monster or not.
   const Lanes plain = masks[0][0][kPlain];
   for (std::size_t slot = 0; slot < kSlots; ++slot) counted[0][slot] = words[slot] & plain;
-  for (std::size_t r = 1; r < kSets; ++r) counted[r] = counted[0];
+  bool alike = true;  // whether counted[0] stands for every rule set's counts
   for (std::size_t c = 1; c < kFlagClasses; ++c) {
+    Lanes anyCounts = 0;
+    for (std::size_t r = 0; r < kSets; ++r) anyCounts |= masks[r][0][c] | masks[r][1][c];
+    if (anyCounts == 0) continue;
     const Lanes* row = words.data() + c * kSlots;
     Lanes any = 0;
     for (std::size_t slot = 0; slot < kSlots; ++slot) any |= row[slot];
     if (any == 0) continue;
+    if (alike) {
+      for (std::size_t r = 1; r < kSets; ++r) counted[r] = counted[0];
+      alike = false;
+    }
     for (std::size_t r = 0; r < kSets; ++r) {
       const Lanes other = masks[r][0][c];
       const Lanes monster = masks[r][1][c];
@@ -230,14 +240,23 @@ void spreadThings(const ThingWords& words, const ClassMasks& masks, const LevelI
       }
     }
   }
-  for (std::size_t r = 0; r < kSets; ++r) {
+  if (alike) {
     for (std::size_t g = 0; g < 3; ++g) {
-      std::array<std::int64_t, kColumnCount>& counts = into.tallies[r].groups[g].counts;
-      for (std::size_t c = 0; c < kColumnCount; ++c) counts[c] += groupCount(counted[r][c + 1], g);
+      for (std::size_t c = 0; c < kColumnCount; ++c) {
+        const std::int64_t count = groupCount(counted[0][c + 1], g);
+        for (std::size_t r = 0; r < kSets; ++r) into.tallies[r].groups[g].counts[c] += count;
+      }
+    }
+  } else {
+    for (std::size_t r = 0; r < kSets; ++r) {
+      for (std::size_t g = 0; g < 3; ++g) {
+        std::array<std::int64_t, kColumnCount>& counts = into.tallies[r].groups[g].counts;
+        for (std::size_t c = 0; c < kColumnCount; ++c) counts[c] += groupCount(counted[r][c + 1], g);
+      }
     }
   }
   const auto bossCounted = [&](std::size_t r, Column column) {
-    return counted[r][static_cast<std::size_t>(columnIndex(column)) + 1] != 0;
+    return counted[alike ? 0 : r][static_cast<std::size_t>(columnIndex(column)) + 1] != 0;
   };
   for (std::size_t r = 0; r < kSets; ++r) {
     BossFlags& boss = into.boss[r];
