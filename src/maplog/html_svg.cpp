@@ -349,10 +349,6 @@ void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_v
   appendLevelSvg(out, drawing, idPrefix, scratch);
 }
 
-void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch) {
-  appendLevelSvg(out, drawing, idPrefix, scratch, PieceHandOn{});
-}
-
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
                     const PieceHandOn& handOn) {
   const DrawingBounds& b = drawing.bounds;

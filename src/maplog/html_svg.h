@@ -64,8 +64,7 @@ using PieceHandOn = std::function<void(std::string&)>;
 // Appends the <svg> element of one drawn level. `idPrefix` makes the ids of
 // its symbols unique in the page; every reference stays inside the element.
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch,
-                    const PieceHandOn& handOn);
-void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix, SvgScratch& scratch);
+                    const PieceHandOn& handOn = {});
 void appendLevelSvg(std::string& out, const LevelDrawing& drawing, std::string_view idPrefix);
 
 // A small <svg> showing one thing kind's symbol, for the legend.
