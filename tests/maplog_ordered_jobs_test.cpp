@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,6 +102,50 @@ TEST(OrderedJobs, AFailureToGiveTheNextInputStopsTheRunAfterTheJobsBefore) {
   // What was handed on before the failure came in order, and no job after it ran.
   for (std::size_t i = 0; i < outcome.delivered.size(); ++i) EXPECT_EQ(outcome.delivered[i], std::to_string(i));
   EXPECT_LE(outcome.delivered.size(), std::size_t{5});
+}
+
+// Inputs that come slowly (a list read from a pipe, the window not yet full)
+// start as they come: none waits, unstarted, for the next to be found,
+// however many threads there are and however many are idle.
+TEST(OrderedJobs, AnInputFoundStartsBeforeTheNextIsFound) {
+  for (const unsigned threads : {1U, 2U, 4U}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    constexpr std::size_t kJobs = 24;
+    std::mutex mutex;
+    std::condition_variable startedOne;
+    std::vector<bool> started(kJobs, false);
+    std::size_t given = 0;
+    std::size_t stalls = 0;
+    std::vector<std::size_t> delivered;
+    runOrderedInputs<std::size_t, std::size_t>(
+        [&]() -> std::optional<std::size_t> {
+          if (given > 0) {
+            // The next input comes only once the last one's job has started
+            // (or, if it never does, after a while, counted as a stall).
+            std::unique_lock lock(mutex);
+            if (!startedOne.wait_for(lock, std::chrono::seconds(5), [&] { return started[given - 1]; })) ++stalls;
+          }
+          if (given == kJobs) return std::nullopt;
+          return given++;
+        },
+        threads, 2 * kJobs,
+        [&](std::size_t i, std::size_t&&, const std::function<bool(std::size_t&&)>& emit) {
+          {
+            std::lock_guard lock(mutex);
+            started[i] = true;
+          }
+          startedOne.notify_all();
+          emit(std::size_t{i});
+        },
+        [&](std::size_t, std::size_t&& piece) {
+          delivered.push_back(piece);
+          return true;
+        },
+        [](std::size_t) { return true; }, [] {});
+    EXPECT_EQ(stalls, 0U);
+    ASSERT_EQ(delivered.size(), kJobs);
+    for (std::size_t i = 0; i < kJobs; ++i) EXPECT_EQ(delivered[i], i);
+  }
 }
 
 // Weighed inputs start heaviest first, yet every piece still comes out in job

@@ -78,6 +78,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   std::size_t found = 0;
   bool allFound = false;
   std::size_t nextDelivery = 0;
+  std::size_t busy = 0;  // workers with a job under way
   bool stopping = false;
 
   auto worker = [&] {
@@ -94,6 +95,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       const std::size_t job = chosen->job;
       Input input = std::move(chosen->input);
       waiting.erase(chosen);
+      ++busy;
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
@@ -114,6 +116,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         failure = std::current_exception();
       }
       lock.lock();
+      --busy;
       slot.done = true;
       slot.failure = failure;
       if (job != nextDelivery) continue;
@@ -134,19 +137,30 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
     // path, so what it does with the lock costs the run the most. A worker
     // woken while this thread still holds the lock would only wait for it
     // again (and have to be woken twice), so the wakes for the inputs found
-    // wait until it is let go.
+    // wait until it is let go. Nor is a sleeping worker woken for each input
+    // found while others are busy: a wake costs this thread more than a
+    // small file's finding and handing on together, and a worker that ends
+    // a job takes the next input waiting without sleeping. So the wakes
+    // wait until as many inputs as threads wait for them, or this thread is
+    // about to wait itself, or no worker is busy while this thread goes on
+    // finding input after input: the next one may be slow to come (a list
+    // read from a pipe), and the ones found would wait for it.
     std::size_t wakes = 0;
     const auto wakeWorkers = [&] {
       for (; wakes > 0; --wakes) room.notify_one();
     };
-    const auto release = [&] {
+    const auto release = [&](bool wakeAll = false) {
+      const bool wakeNow = wakeAll || wakes >= threads;
       lock.unlock();
-      wakeWorkers();
+      if (wakeNow) wakeWorkers();
     };
     for (;;) {
-      // The window kept full: the next inputs found while the first ones are read.
+      // The window kept full: the next inputs found while the first ones are
+      // read. Once the window is full, one is found as each is handed on.
+      bool findingOn = false;
       while (!stopping && !allFound && found < nextDelivery + window) {
-        release();
+        release(findingOn && busy == 0);
+        findingOn = true;
         std::optional<Input> input;
         try {
           input = next();
