@@ -2,10 +2,12 @@
 // Each PATH is a WAD file or a folder searched recursively for names ending
 // in .wad (any case); the files are shared out over N threads (default 1),
 // and each is read as floor_bytes reads one: header, directory, and the
-// THINGS, LINEDEFS and SECTORS lumps, nothing decoded. Built twice: plain,
+// THINGS, LINEDEFS and SECTORS lumps, nothing decoded. Built three times: plain,
 // and linked with the libraries the maplog program links (SQLite; libarchive
 // and libcrypto are in modules maplog loads only for an archive or a hash),
-// so the cost of loading them at start-up can be told apart from the reading.
+// so the cost of loading them at start-up can be told apart from the reading;
+// and a third time with them and its command line read by CLI11, as
+// maplog's is.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -25,6 +27,9 @@
 
 #ifdef FLOOR_WITH_LIBRARIES
 #include <sqlite3.h>
+#endif
+#ifdef FLOOR_WITH_OPTIONS
+#include "maplog/cli11.h"
 #endif
 
 namespace {
@@ -74,6 +79,23 @@ void readOne(const std::string& path, maplog::FloorBuffer& chunk) {
 int main(int argc, char** argv) {
   unsigned jobs = 1;
   std::vector<std::string> files;
+#ifdef FLOOR_WITH_OPTIONS
+  // The command line read by CLI11, as maplog reads its own: CLI11 is
+  // headers only, so what it costs at start-up (its first option sets up
+  // the C++ locale) is paid by a program that uses it, not by one linked.
+  std::vector<std::string> paths;
+  CLI::App app("floor");
+  app.add_option("-j", jobs);
+  app.add_option("PATH", paths);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError&) {
+    std::fputs("usage: floor_files [-j N] PATH...\n", stderr);
+    return 2;
+  }
+  jobs = std::max(1U, jobs);
+  for (const std::string& path : paths) collect(path, files);
+#else
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc) {
       jobs = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
@@ -81,6 +103,7 @@ int main(int argc, char** argv) {
       collect(argv[i], files);
     }
   }
+#endif
   if (files.empty()) {
     std::fputs("usage: floor_files [-j N] PATH...\n", stderr);
     return 2;
