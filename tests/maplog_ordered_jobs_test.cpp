@@ -4,6 +4,7 @@
 // input side stopping the run after what came before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -106,10 +107,12 @@ TEST(OrderedJobs, AFailureToGiveTheNextInputStopsTheRunAfterTheJobsBefore) {
 
 // Inputs that come slowly (a list read from a pipe, the window not yet full)
 // start as they come: none waits, unstarted, for the next to be found,
-// however many threads there are and however many are idle.
+// however many threads there are and however many are idle; nor while the
+// first job takes long (it ends only once every other job has started).
 TEST(OrderedJobs, AnInputFoundStartsBeforeTheNextIsFound) {
-  for (const unsigned threads : {1U, 2U, 4U}) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
+  for (const auto& [threads, firstWaits] :
+       {std::pair{1U, false}, std::pair{2U, false}, std::pair{4U, false}, std::pair{2U, true}, std::pair{4U, true}}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads" + (firstWaits ? ", the first job long" : ""));
     constexpr std::size_t kJobs = 24;
     std::mutex mutex;
     std::condition_variable startedOne;
@@ -131,10 +134,14 @@ TEST(OrderedJobs, AnInputFoundStartsBeforeTheNextIsFound) {
         threads, 2 * kJobs,
         [&](std::size_t i, std::size_t&&, const std::function<bool(std::size_t&&)>& emit) {
           {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             started[i] = true;
+            startedOne.notify_all();
+            if (i == 0 && firstWaits &&
+                !startedOne.wait_for(lock, std::chrono::seconds(5),
+                                     [&] { return std::find(started.begin(), started.end(), false) == started.end(); }))
+              ++stalls;
           }
-          startedOne.notify_all();
           emit(std::size_t{i});
         },
         [&](std::size_t, std::size_t&& piece) {

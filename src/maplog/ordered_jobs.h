@@ -78,7 +78,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
   std::size_t found = 0;
   bool allFound = false;
   std::size_t nextDelivery = 0;
-  std::size_t busy = 0;  // workers with a job under way
   bool stopping = false;
 
   auto worker = [&] {
@@ -95,7 +94,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       const std::size_t job = chosen->job;
       Input input = std::move(chosen->input);
       waiting.erase(chosen);
-      ++busy;
       Slot& slot = slots[job % window];
       lock.unlock();
       const std::function<bool(Piece &&)> emit = [&](Piece&& piece) {
@@ -116,7 +114,6 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
         failure = std::current_exception();
       }
       lock.lock();
-      --busy;
       slot.done = true;
       slot.failure = failure;
       if (job != nextDelivery) continue;
@@ -142,9 +139,10 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
     // small file's finding and handing on together, and a worker that ends
     // a job takes the next input waiting without sleeping. So the wakes
     // wait until as many inputs as threads wait for them, or this thread is
-    // about to wait itself, or no worker is busy while this thread goes on
-    // finding input after input: the next one may be slow to come (a list
-    // read from a pipe), and the ones found would wait for it.
+    // about to wait itself, or it goes on finding input after input (the
+    // window not yet full): the next one may be slow to come (a list read
+    // from a pipe), and the ones found would wait for it, or for the one
+    // busy worker to take them in turn.
     std::size_t wakes = 0;
     const auto wakeWorkers = [&] {
       for (; wakes > 0; --wakes) room.notify_one();
@@ -159,7 +157,7 @@ void runOrderedInputs(const std::function<std::optional<Input>()>& next, unsigne
       // read. Once the window is full, one is found as each is handed on.
       bool findingOn = false;
       while (!stopping && !allFound && found < nextDelivery + window) {
-        release(findingOn && busy == 0);
+        release(findingOn);
         findingOn = true;
         std::optional<Input> input;
         try {
