@@ -110,8 +110,10 @@ TEST(OrderedJobs, AFailureToGiveTheNextInputStopsTheRunAfterTheJobsBefore) {
 // however many threads there are and however many are idle; nor while the
 // first job takes long (it ends only once every other job has started).
 TEST(OrderedJobs, AnInputFoundStartsBeforeTheNextIsFound) {
-  for (const auto& [threads, firstWaits] :
+  for (const auto& run :
        {std::pair{1U, false}, std::pair{2U, false}, std::pair{4U, false}, std::pair{2U, true}, std::pair{4U, true}}) {
+    const unsigned threads = run.first;
+    const bool firstWaits = run.second;
     SCOPED_TRACE(std::to_string(threads) + " threads" + (firstWaits ? ", the first job long" : ""));
     constexpr std::size_t kJobs = 24;
     std::mutex mutex;
