@@ -2,12 +2,12 @@
 // Each PATH is a WAD file or a folder searched recursively for names ending
 // in .wad (any case); the files are shared out over N threads (default 1),
 // and each is read as floor_bytes reads one: header, directory, and the
-// THINGS, LINEDEFS and SECTORS lumps, nothing decoded. Built three times: plain,
-// and linked with the libraries the maplog program links (SQLite; libarchive
-// and libcrypto are in modules maplog loads only for an archive or a hash),
-// so the cost of loading them at start-up can be told apart from the reading;
-// and a third time with them and its command line read by CLI11, as
-// maplog's is.
+// THINGS, LINEDEFS and SECTORS lumps, nothing decoded. Built three times:
+// plain; linked with the libraries the maplog program links (SQLite;
+// libarchive and libcrypto are in modules maplog loads only for an archive
+// or a hash), so the cost of loading them at start-up can be told apart from
+// the reading; and with them and its command line read by CLI11, as maplog's
+// is.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -89,12 +89,11 @@ int main(int argc, char** argv) {
   app.add_option("PATH", paths);
   try {
     app.parse(argc, argv);
+    jobs = std::max(1U, jobs);
+    for (const std::string& path : paths) collect(path, files);
   } catch (const CLI::ParseError&) {
-    std::fputs("usage: floor_files [-j N] PATH...\n", stderr);
-    return 2;
+    // No file, so the usage line below.
   }
-  jobs = std::max(1U, jobs);
-  for (const std::string& path : paths) collect(path, files);
 #else
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-j") == 0 && i + 1 < argc) {

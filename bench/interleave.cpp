@@ -1,10 +1,10 @@
 // interleave RUNS NAME=COMMAND[<INPUT] ...: times the commands in turn, one
 // run of each per round (each round starting one command further on), for
 // RUNS rounds after five unmeasured ones, and prints each command's median
-// wall time and its ratio to the first command's. Taking turns puts every command under the same changes of a
-// shared machine's load, which running all runs of one command and then all
-// of the next does not; so the ratios of medians stay steady where separate
-// means drift. COMMAND is split at blanks and run directly, standard output
+// wall time and its ratio to the first command's. Taking turns puts every
+// command under the same changes of a shared machine's load, which running
+// all runs of one command and then all of the next does not; so the ratios
+// of medians stay steady where separate means drift. COMMAND is split at blanks and run directly, standard output
 // to /dev/null, standard input from INPUT (else /dev/null); report.txt in the
 // current folder is deleted before every run.
 #include <fcntl.h>

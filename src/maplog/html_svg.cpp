@@ -189,6 +189,9 @@ void appendPaths(std::string& out, const LevelDrawing& drawing, SvgScratch& scra
   const auto put = [&pen](std::string_view s) { pen.at = std::copy(s.begin(), s.end(), pen.at); };
   // Room kept for a path's head or end beside the lines a chunk takes.
   constexpr std::size_t kMarkup = 32;
+  static_assert(std::ranges::all_of(kPathCssClasses, [&](std::string_view name) {
+    return kOpen.size() + name.size() + kData.size() <= kMarkup;
+  }));
   const auto flush = [&] {
     out.append(text, static_cast<std::size_t>(pen.at - text));
     pen.at = text;
